@@ -5,6 +5,7 @@
 #include "app/MainSession.h"
 #include "app/Prompt.h"
 #include "app/Ticker.h"
+#include "protocol/LoggerReply.h"
 
 ConfigurationEditor::ConfigurationEditor(MainSession& session)
     : Timer1(session.timeBase().createTicker()), session_(session) {
@@ -114,8 +115,22 @@ std::optional<LoggerConfig> ConfigurationEditor::checkedConfiguration() const {
 
 void ConfigurationEditor::Button1Click() {
     const std::optional<LoggerConfig> config = checkedConfiguration();
-    if (config)
-        session_.SendConfigurationFrame(config->frame(session_.clock().now()));
+    if (!config || !confirmBeyondOneDownload(*config))
+        return;
+    session_.SendConfigurationFrame(config->frame(session_.clock().now()));
+}
+
+bool ConfigurationEditor::confirmBeyondOneDownload(const LoggerConfig& config) const {
+    const qint64 total = qint64(config.recordsPerMeasurement) * config.measurements;
+    if (total <= LoggerReply::kMostRecords)
+        return true;
+    // The logger would record what one records reply cannot carry: those records could
+    // never be downloaded, and a later clear would erase them.
+    const QString question =
+        session_.text(Txt::ConfigBeyondOneDownload)
+            .arg(Texts::count(config.recordsPerMeasurement), Texts::count(config.measurements),
+                 Texts::count(total), Texts::count(LoggerReply::kMostRecords));
+    return session_.prompt().askYesNo(session_.text(Txt::ConfigCaption), question, true);
 }
 
 void ConfigurationEditor::Button2Click() {

@@ -56,6 +56,9 @@ public:
     // with a ConversionError; an interval of 00:00:00 is refused with a message. Otherwise
     // both count fields are checked, each with its message, and nullopt follows any message.
     std::optional<LoggerConfig> checkedConfiguration() const;
+    // Asks before a configuration whose records one download cannot carry is sent (No is
+    // the default). True when it may go out.
+    bool confirmBeyondOneDownload(const LoggerConfig& config) const;
 
     // --- state ---
     const Captions& captions() const { return captions_; }

@@ -122,6 +122,20 @@ void MainControls::stateConfigurationReceived(bool hasRecords) {
     view.Panel7 = PanelColour::Lime;
 }
 
+void MainControls::stateOperationStarted() {
+    setRemoteDeviceButtons(false);
+    view.Button7.enabled = false;
+    disableCheckBox(false);
+    view.Button3.enabled = true;
+}
+
+void MainControls::stateOperationEnded(bool hasRecords) {
+    view.Button4.enabled = true;
+    view.Button5.enabled = hasRecords;
+    view.Button6.enabled = hasRecords;
+    view.CheckBox1.enabled = true;
+}
+
 void MainControls::stateDownloadFinished() {
     setRemoteDeviceButtons(true);
     view.CheckBox1.enabled = true;

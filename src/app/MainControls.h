@@ -68,6 +68,11 @@ public:
     void stateAccessConfirmed();
     // The logger's configuration arrived; the record buttons need records stored.
     void stateConfigurationReceived(bool hasRecords);
+    // A download, a clear or a configuration went out: until the logger answers (or the
+    // transfer ends) no other command may start; the disconnect stays the way out.
+    void stateOperationStarted();
+    // That operation ended; the record buttons need records stored.
+    void stateOperationEnded(bool hasRecords);
     // A download finished.
     void stateDownloadFinished();
     // The remote button started a disconnection.

@@ -26,7 +26,7 @@ MainSession::MainSession(Services services, QObject* parent)
     link_.hooks.mayClearRecords = [this] { return table_.mayClearRecords(); };
     table_.askBeforeClearing = [this] { return askBeforeClearing(); };
     link_.hooks.supervised = [this] {
-        commands_.updateDownloadProgress();
+        commands_.supervise();
         poll_.RearmReceivePoll(commands_.RecordsReplyLength);
     };
     link_.hooks.linkFailure = [this] { LinkFailureReset(); };
@@ -206,13 +206,21 @@ void MainSession::Edit5Change(const QString& text) {
 }
 
 void MainSession::CheckBox1Click(bool checked) {
+    // The box is greyed while the logger is busy; a click that still comes changes nothing.
+    if (commands_.busy()) {
+        changed();
+        return;
+    }
     controls_.view.CheckBox1.checked = checked;
     controls_.RecordingRequested = checked;
 }
 
-void MainSession::Button4Click() {
+bool MainSession::Button4Click() {
+    if (commands_.busy())
+        return false;
     poll_.ReceiveMode = ReceiveModeKind::Frame;
     changed();
+    return true;
 }
 
 void MainSession::ClearStatusPanel2() {

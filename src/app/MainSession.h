@@ -65,7 +65,14 @@ public:
     // The remote button: connects to the logger at the "MAC:" address, or disconnects.
     void Button3Click() { link_.Button3Click(); }
     // "Selecionar": forces a new address check; the window then opens the device list.
-    void Button7Click() { link_.Button7Click(); }
+    // Like the record commands, it does nothing while the logger is busy. True when the
+    // window may open the device list.
+    bool Button7Click() {
+        if (commands_.busy())
+            return false;
+        link_.Button7Click();
+        return true;
+    }
     void Button5Click() { commands_.Button5Click(); } // "Limpar"
     void Button6Click() { commands_.Button6Click(); } // "Carregar ": download every record
     void Timer1Timer() { link_.Timer1Timer(); }       // PIO sequence
@@ -77,8 +84,9 @@ public:
     bool ReleaseLogger() { return link_.ReleaseLogger(); }
 
     // --- configuration dialog ---
-    // "Configurar": the poll reads frames; the window then shows the dialog.
-    void Button4Click();
+    // "Configurar": the poll reads frames; the window then shows the dialog (when true: not
+    // while the logger is busy).
+    bool Button4Click();
     // The dialog was shown or closed: status panel 2 is emptied.
     void ClearStatusPanel2();
     void SendConfigurationFrame(const QByteArray& frame) {

@@ -60,8 +60,10 @@ struct MainViewState {
     int StringGrid1CurrentRow = 1;
 
     std::array<QString, 3> StatusBar1;
-    // Share (0-100) of the records reply already waiting during a download; -1 when hidden.
+    // Records of the reply already waiting during a download, of DownloadAnnounced; -1 when
+    // hidden.
     int DownloadProgress = -1;
+    int DownloadAnnounced = 0;
 
     // The window as designed, before any language is applied.
     static MainViewState designed();

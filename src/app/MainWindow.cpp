@@ -130,16 +130,20 @@ MainWindow::MainWindow(MainSession& session, QWidget* parent)
     // dialog is made once and kept; each showing reads the list anew.
     auto* deviceList = new DeviceListDialog(session_, this);
     connect(Button7_, &QPushButton::clicked, this, [this, deviceList] {
-        session_.guarded([this] { session_.Button7Click(); });
-        deviceList->exec();
+        bool open = false;
+        session_.guarded([&] { open = session_.Button7Click(); });
+        if (open)
+            deviceList->exec();
     });
 
     // "Configurar": the poll reads frames, then the configuration dialog, modal over this
     // window. The dialog is made once and keeps its fields and mode between openings.
     auto* configuration = new ConfigurationDialog(session_, this);
     connect(Button4_, &QPushButton::clicked, this, [this, configuration] {
-        session_.guarded([this] { session_.Button4Click(); });
-        configuration->exec();
+        bool open = false;
+        session_.guarded([&] { open = session_.Button4Click(); });
+        if (open)
+            configuration->exec();
     });
 
     // "Sobre": made once, texts of the language at each showing.
@@ -396,7 +400,6 @@ void MainWindow::buildStatusBar() {
     }
     DownloadProgress_ = new QProgressBar(bar);
     DownloadProgress_->setObjectName(QStringLiteral("DownloadProgress"));
-    DownloadProgress_->setRange(0, 100);
     DownloadProgress_->setFixedWidth(kClientWidth - kStatusWidths[0] - kStatusWidths[1] -
                                      kStatusWidths[2] - 24);
     DownloadProgress_->hide();
@@ -517,7 +520,12 @@ void MainWindow::render() {
     for (int i = 0; i < 3; ++i)
         StatusBar1_[i]->setText(v.StatusBar1[std::size_t(i)]);
     DownloadProgress_->setVisible(v.DownloadProgress >= 0);
-    DownloadProgress_->setValue(std::max(0, v.DownloadProgress));
+    DownloadProgress_->setRange(0, std::max(1, v.DownloadAnnounced));
+    DownloadProgress_->setValue(
+        std::clamp(v.DownloadProgress, 0, std::max(1, v.DownloadAnnounced)));
+    DownloadProgress_->setFormat(
+        session_.text(Txt::DownloadProgressRecords)
+            .arg(Texts::count(std::max(0, v.DownloadProgress)), Texts::count(v.DownloadAnnounced)));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

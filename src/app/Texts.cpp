@@ -356,6 +356,34 @@ constexpr Row kRows[] = {
     {Txt::AnalysisHint, "Roda: zoom   arrastar: zoom na área   botão direito: mover",
      "Rueda: zoom   arrastrar: zoom en el área   botón derecho: mover",
      "Wheel: zoom   drag: zoom to area   right button: pan"},
+
+    // Transfers. %1 and %2 are record counts.
+    {Txt::DownloadProgressRecords, "%1 de %2 registros", "%1 de %2 registros", "%1 of %2 records"},
+    {Txt::DownloadIncompleteStatus, "Incompleto: %1 de %2 registros",
+     "Incompleto: %1 de %2 registros", "Incomplete: %1 of %2 records"},
+    {Txt::DownloadStopped, "O registrador enviou %1 de %2 registros; a transferência parou.",
+     "El registrador envió %1 de %2 registros; la transferencia se detuvo.",
+     "The logger sent %1 of %2 records; the transfer stopped."},
+    {Txt::DownloadLeftRecords,
+     "O registrador guarda %1 registros; um carregamento traz no máximo %2, e %3 ficaram no "
+     "registrador.",
+     "El registrador guarda %1 registros; una descarga trae como máximo %2, y %3 quedaron en el "
+     "registrador.",
+     "The logger holds %1 records; one download carries at most %2, and %3 were left in the "
+     "logger."},
+    {Txt::ClearHeldRecords, "Apagar os %1 registros guardados no registrador?",
+     "¿Borrar los %1 registros que guarda el registrador?",
+     "Erase the %1 records held by the logger?"},
+    {Txt::ClearNotDownloaded, "%1 deles não foram carregados nesta conexão.",
+     "%1 de ellos no se cargaron en esta conexión.",
+     "%1 of them were not downloaded in this connection."},
+    {Txt::ConfigBeyondOneDownload,
+     "%1 registros x %2 medições são %3 registros, mas um carregamento traz no máximo %4: os "
+     "demais nunca poderão ser carregados, e \"Limpar\" os apagaria. Enviar assim mesmo?",
+     "%1 registros x %2 mediciones son %3 registros, pero una descarga trae como máximo %4: los "
+     "demás nunca se podrán cargar, y \"Borrar\" los borraría. ¿Enviar de todos modos?",
+     "%1 records x %2 measurements make %3 records, but one download carries at most %4: the "
+     "rest could never be downloaded, and \"Clear\" would erase them. Send anyway?"},
 };
 
 // The main window's captions as designed, before the texts of the language are applied.
@@ -429,6 +457,13 @@ QString design(Txt id) {
 
 bool isLanguage(char code) {
     return code == 'p' || code == 'e' || code == 'i';
+}
+
+QString count(qint64 n) {
+    QString digits = QString::number(n < 0 ? -n : n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u' ');
+    return n < 0 ? u'-' + digits : digits;
 }
 
 } // namespace Texts

@@ -250,6 +250,16 @@ enum class Txt {
     AnalysisMeasurement,
     AnalysisHint,
 
+    // Transfers: progress, a download that stopped or left records behind, what a clear
+    // erases, a configuration whose records one download cannot carry.
+    DownloadProgressRecords,
+    DownloadIncompleteStatus,
+    DownloadStopped,
+    DownloadLeftRecords,
+    ClearHeldRecords,
+    ClearNotDownloaded,
+    ConfigBeyondOneDownload,
+
     Count
 };
 
@@ -266,5 +276,8 @@ bool shownIn(Txt id, char language);
 QString design(Txt id);
 
 bool isLanguage(char code);
+
+// A count as the transfer messages show it, thousands set apart by a blank: "3 713".
+QString count(qint64 n);
 
 } // namespace Texts

@@ -5,6 +5,7 @@
 #include "app/ConfigurationEditor.h"
 #include "app/MainSession.h"
 #include "protocol/LoggerFrame.h"
+#include "protocol/LoggerReply.h"
 
 #include <QTextStream>
 
@@ -14,7 +15,8 @@ int CliRunner::configure() {
     const QCommandLineOption measurements(QStringLiteral("measurements"), {}, QStringLiteral("M"));
     const QCommandLineOption mode(QStringLiteral("mode"), {}, QStringLiteral("fixed|continuous"),
                                   QStringLiteral("fixed"));
-    const CommandArguments args(options_, {interval, records, measurements, mode});
+    const QCommandLineOption yes(QStringLiteral("yes"));
+    const CommandArguments args(options_, {interval, records, measurements, mode, yes});
     if (!args.ok())
         return CliOptions::BadUsage;
     const QString modeName = args.value(mode);
@@ -63,6 +65,14 @@ int CliRunner::configure() {
     s.guarded([&] { config = editor.checkedConfiguration(); });
     if (!config)
         return CliOptions::BadUsage;
+    // --yes answers the question about records one download cannot carry.
+    prompt_.answer = args.isSet(yes);
+    if (!editor.confirmBeyondOneDownload(*config))
+        return args.error(QStringLiteral("%1 records x %2 measurements exceed the %3 records one "
+                                         "download carries; add --yes to send it anyway")
+                              .arg(config->recordsPerMeasurement)
+                              .arg(config->measurements)
+                              .arg(LoggerReply::kMostRecords));
 
     if (const int status = connect(); status != CliOptions::Success)
         return finish(status);

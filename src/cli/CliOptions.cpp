@@ -61,7 +61,8 @@ const QList<CliOptions::Command>& CliOptions::commands() {
          "  download -o FILE --title T [--objective O] [--responsible R] [--record on|off]\n"
          "           [--timeout S]\n"
          "            connect, download every record, save the data file, disconnect with the\n"
-         "            recording switch on or off (default off)\n",
+         "            recording switch on or off (default off); a transfer that stops (no\n"
+         "            byte for 10 s) fails with the counts and writes no file\n",
          true, false, &CliRunner::download},
         {"show",
          "  show FILE\n"
@@ -74,9 +75,12 @@ const QList<CliOptions::Command>& CliOptions::commands() {
          false, false, &CliRunner::exportCsv},
         {"configure",
          "  configure --interval HH:MM:SS --records N --measurements M [--mode fixed|continuous]\n"
+         "           [--yes]\n"
          "            connect, send a recording configuration with the PC's date and time, wait\n"
          "            for the logger's answer, disconnect; continuous mode records 3600 records\n"
-         "            in 1 measurement (--records and --measurements may then be left out)\n",
+         "            in 1 measurement (--records and --measurements may then be left out);\n"
+         "            more than 3713 records in all (more than one download carries) only\n"
+         "            with --yes\n",
          true, false, &CliRunner::configure},
         {"clear",
          "  clear --yes\n"

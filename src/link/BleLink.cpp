@@ -56,6 +56,7 @@ void BleLink::interfaceClosed() {
 }
 
 void BleLink::failureReset() {
+    poll_.discardIncoming(0);
     moduleLinked_ = false;
     addressCheckPending_ = false;
     disconnectPending_ = false;
@@ -238,6 +239,7 @@ void BleLink::enterLinkLost() {
     BtState = 0;
     Status_conexao = 0;
     poll_.Timer2->stop();
+    poll_.discardIncoming(0);
     Timer3->stop();
     controls_.stateLinkLost();
     moduleLinked_ = false;

@@ -35,7 +35,8 @@ public:
     struct Hooks {
         // A disconnect starts: the recording switch goes out and the record set is cleared.
         std::function<void()> disconnecting;
-        // Each supervision tick after the time-outs: progress and the poll's re-arming.
+        // Each supervision tick after the time-outs: the logger's commands and the poll's
+        // re-arming.
         std::function<void()> supervised;
         // A write failed: the interface is reset.
         std::function<void()> linkFailure;

@@ -6,6 +6,7 @@
 #include "ReceivePoll.h"
 #include "UsbInterface.h"
 #include "app/Clock.h"
+#include "app/ConversionError.h"
 #include "app/MainControls.h"
 #include "app/Prompt.h"
 #include "app/Ticker.h"
@@ -47,18 +48,35 @@ void LoggerCommands::SendRecordingSwitch() {
 
 void LoggerCommands::leaving() {
     downloadAfterConfiguration_ = false;
+    if (operation_ == LoggerOperation::Download) {
+        // The partial reply is abandoned; what is still on its way is dropped as it comes.
+        p_.poll.discardIncoming(RecordsReplyLength);
+    }
+    operation_ = LoggerOperation::None;
+    view().DownloadProgress = -1;
     SendRecordingSwitch();
 }
 
 void LoggerCommands::Button5Click() {
+    if (busy())
+        return;
     p_.poll.ReceiveMode = ReceiveModeKind::Frame;
     p_.controls.changed();
-    // Erasing the logger is never done without asking, whatever the language.
-    if (!p_.prompt.askYesNo(text(Txt::ClearTitle), text(Txt::ClearQuestion), true) ||
-        !p_.table.mayClearRecords())
+    // Erasing the logger is never done without asking, whatever the language, and the
+    // question says what would be lost.
+    const int held = recordsHeld();
+    QString question = text(Txt::ClearHeldRecords).arg(Texts::count(held));
+    if (const int notDownloaded = held - downloadedThisConnection_; notDownloaded > 0)
+        question += u' ' + text(Txt::ClearNotDownloaded).arg(Texts::count(notDownloaded));
+    question += QStringLiteral("\n\n") + text(Txt::ClearQuestion);
+    if (!p_.prompt.askYesNo(text(Txt::ClearTitle), question, true) || !p_.table.mayClearRecords())
         return;
     p_.table.ClearRecordSet();
     ClearLoggerRecords();
+}
+
+int LoggerCommands::recordsHeld() const {
+    return LoggerReply::recordsIn(RecordsReplyLength);
 }
 
 void LoggerCommands::ClearLoggerRecords() {
@@ -91,10 +109,13 @@ void LoggerCommands::ClearLoggerRecords() {
     // until the next disconnect.
     p_.poll.Timer2->setInterval(180);
     p_.poll.Timer2->start();
+    startOperation(LoggerOperation::Clear);
     p_.controls.changed();
 }
 
 void LoggerCommands::Button6Click() {
+    if (busy())
+        return;
     // Records are decoded with the logger's description (decimals, unit, measurements): once
     // the record set was cleared it is read again, and its reply starts the download.
     if (p_.table.configurationStale) {
@@ -110,6 +131,8 @@ void LoggerCommands::startDownload() {
     p_.poll.ReceiveMode = ReceiveModeKind::Frame;
     p_.link.tempo_disp = 0;
     view().StatusBar1[2] = text(Txt::Transferring);
+    // The poll listened for module texts; the reply is read once it is whole.
+    p_.poll.Timer2->stop();
     p_.poll.Timer2->setInterval(300);
     p_.usb.write(LoggerFrame::downloadRecords());
     if (p_.usb.UsbStatus != 0) {
@@ -119,21 +142,77 @@ void LoggerCommands::startDownload() {
     }
     p_.table.RecordOrigin = RecordOriginKind::Downloaded;
     p_.table.fill = {};
-    // The supervision re-arms the poll once the whole reply is queued; it was stopped by an
-    // earlier download, so a repeated download starts it again.
     view().DownloadProgress = 0;
-    p_.link.Timer3->start();
+    view().DownloadAnnounced = recordsHeld();
+    // The supervision re-arms the poll once the whole reply is queued, and ends a transfer
+    // that stopped; it was stopped by an earlier download, so a repeated download starts it.
+    startOperation(LoggerOperation::Download);
     p_.controls.changed();
 }
 
-void LoggerCommands::updateDownloadProgress() {
-    if (view().DownloadProgress < 0)
-        return;
+void LoggerCommands::startOperation(LoggerOperation operation) {
+    operation_ = operation;
+    operationSeconds_ = 0;
+    quietSeconds_ = 0;
+    lastWaiting_ = 0;
+    p_.controls.stateOperationStarted();
+    // Restarted, so that its seconds count from the command.
+    p_.link.Timer3->stop();
+    p_.link.Timer3->start();
+}
+
+void LoggerCommands::endOperation() {
+    operation_ = LoggerOperation::None;
+    view().DownloadProgress = -1;
+    p_.controls.stateOperationEnded(p_.table.loggerInfo.storedMeasurements > 0);
+}
+
+void LoggerCommands::listen() {
+    p_.poll.ReceiveMode = ReceiveModeKind::Text;
+    p_.poll.Timer2->setInterval(180);
+    p_.poll.Timer2->start();
+}
+
+void LoggerCommands::supervise() {
+    switch (operation_) {
+    case LoggerOperation::Download:
+        superviseDownload();
+        break;
+    case LoggerOperation::Configuration:
+    case LoggerOperation::Clear:
+        if (++operationSeconds_ < kStallSeconds)
+            break;
+        endOperation();
+        listen();
+        p_.controls.say(text(Txt::LoggerNoAnswer));
+        break;
+    case LoggerOperation::None:
+        break;
+    }
+}
+
+void LoggerCommands::superviseDownload() {
     const uint32_t waiting = p_.usb.waiting();
+    if (waiting > lastWaiting_) {
+        lastWaiting_ = waiting;
+        quietSeconds_ = 0;
+    } else {
+        ++quietSeconds_;
+    }
+    ++operationSeconds_;
+    const uint32_t length = RecordsReplyLength;
+    view().DownloadAnnounced = LoggerReply::recordsIn(length);
     view().DownloadProgress =
-        RecordsReplyLength == 0
-            ? 0
-            : int(std::min<uint64_t>(100, uint64_t(waiting) * 100 / RecordsReplyLength));
+        std::min(LoggerReply::recordsIn(waiting), LoggerReply::recordsIn(length));
+    // A whole reply (or a buffer's worth) is read by the poll the supervision re-arms.
+    if (waiting >= std::min<uint32_t>(length, ReceivePoll::kRxBufferSize))
+        return;
+    // The reply's time on the line at 9600 baud, ten bits a byte, rounded up.
+    const int wireSeconds = int((uint64_t(length) * 10 + 9599) / 9600);
+    if (quietSeconds_ < kStallSeconds && operationSeconds_ < wireSeconds + kStallSeconds)
+        return;
+    if (p_.poll.readFrameNow())
+        finishDownload(true);
 }
 
 void LoggerCommands::onAccessReply() {
@@ -143,6 +222,7 @@ void LoggerCommands::onAccessReply() {
     view().CheckBox1.checked = false;
     p_.link.RemoteConnected = true;
     downloadAfterConfiguration_ = false;
+    downloadedThisConnection_ = 0;
     p_.controls.stateAccessConfirmed();
     ReadLoggerConfiguration();
     p_.controls.changed();
@@ -150,16 +230,18 @@ void LoggerCommands::onAccessReply() {
 
 void LoggerCommands::onConfigurationReply() {
     const LoggerReply::Configuration reply = LoggerReply::configuration(p_.poll.RxBuffer.data());
+    // Whatever the window showed (a data file opened before connecting, records kept after
+    // a lost link) no longer describes what is on screen.
+    p_.table.ClearRecordSet();
     p_.table.loggerInfo = reply.info;
     RecordsReplyLength = reply.recordsReplyLength;
     p_.table.ShowLoggerInfo();
 
     p_.link.Status_conexao = 6;
-    p_.poll.Timer2->setInterval(180);
     view().StatusBar1[2] = text(Txt::ConfigurationReceived);
     p_.controls.stateConfigurationReceived(p_.table.loggerInfo.storedMeasurements > 0);
-    p_.poll.ReceiveMode = ReceiveModeKind::Text;
     p_.table.configurationStale = false;
+    listen();
     if (std::exchange(downloadAfterConfiguration_, false)) {
         if (p_.table.loggerInfo.storedMeasurements > 0)
             startDownload();
@@ -171,13 +253,40 @@ void LoggerCommands::onConfigurationReply() {
 }
 
 void LoggerCommands::onRecordsReply() {
-    RecordsReplyLength = LoggerReply::recordsLength(p_.poll.RxBuffer.data());
-    view().DownloadProgress = -1;
-    const bool complete =
-        p_.table.AppendRecords(p_.poll.RxBuffer.data(), RecordsReplyLength, p_.poll.bytesRead);
-    p_.table.unsavedRecords = p_.table.fill.lastRecordNumber > 0;
+    finishDownload(false);
+}
+
+void LoggerCommands::finishDownload(bool stopped) {
+    const uint8_t* reply = p_.poll.RxBuffer.data();
+    const uint32_t got = p_.poll.bytesRead;
+    // A transfer that stopped may have brought no header, or bytes of something else.
+    const bool header = got >= uint32_t(LoggerReply::kRecordsHeaderLength) &&
+                        LoggerReply::code(reply) == LoggerFrame::DownloadRecords;
+    if (header)
+        RecordsReplyLength = LoggerReply::recordsLength(reply);
+    const uint32_t length = RecordsReplyLength;
+    try {
+        p_.table.AppendRecords(header ? reply : nullptr, length, got);
+    } catch (const ConversionError&) {
+        // The rows before the damaged record stay, and the window says where it stopped;
+        // the commands are offered again.
+        endOperation();
+        throw;
+    }
+    endOperation();
+
+    const LoggerInfo& info = p_.table.loggerInfo;
+    receipt = {LoggerReply::recordsIn(length), info.storedMeasurements * info.recordsPerMeasurement,
+               p_.table.fill.lastRecordNumber, stopped};
+    downloadedThisConnection_ = std::max(downloadedThisConnection_, receipt.received);
+    p_.table.unsavedRecords = receipt.received > 0;
+    // The caption named the file the earlier records were saved to.
+    view().caption = text(Txt::WindowCaption);
     p_.poll.ReceiveMode = ReceiveModeKind::Text;
-    view().StatusBar1[2] = text(Txt::Done);
+    view().StatusBar1[2] = receipt.complete() ? text(Txt::Done)
+                                              : text(Txt::DownloadIncompleteStatus)
+                                                    .arg(Texts::count(receipt.received),
+                                                         Texts::count(receipt.announced));
     p_.controls.stateDownloadFinished();
     p_.poll.Timer2->stop();
     p_.link.Timer3->stop();
@@ -185,24 +294,42 @@ void LoggerCommands::onRecordsReply() {
     const QDate today = p_.clock.now().date();
     view().Edit1.text = today.toString(QStringLiteral("dd/MM/yyyy"));
     defaultFileName = today.toString(QStringLiteral("yyyy_MM_dd")) + QStringLiteral("_D00");
-    if (!complete)
+    // The rest of the reply (beyond the buffer, or late) may still be on its way.
+    if (length > got)
+        p_.poll.discardIncoming(length - got);
+    listen();
+    if (stopped) {
+        p_.controls.say(text(Txt::DownloadStopped)
+                            .arg(Texts::count(receipt.received), Texts::count(receipt.announced)));
+    } else if (receipt.beyondOneReply() > 0) {
+        // The records that fit are good: said, not a failure.
+        p_.controls.changed();
+        p_.prompt.message(text(Txt::DownloadLeftRecords)
+                              .arg(Texts::count(receipt.announced),
+                                   Texts::count(LoggerReply::kMostRecords),
+                                   Texts::count(receipt.announced - receipt.received)));
+    } else if (!receipt.complete()) {
         p_.controls.say(text(Txt::RecordsIncomplete));
+    }
     p_.controls.changed();
-    p_.controls.events.downloadFinished(complete);
+    p_.controls.events.downloadFinished(receipt.complete());
 }
 
 void LoggerCommands::onClearReply() {
+    endOperation();
     const bool hasRecords = p_.table.loggerInfo.storedMeasurements != 0;
     view().Button5.enabled = hasRecords;
     view().Button6.enabled = hasRecords;
     view().StatusBar1[2] = text(Txt::Done);
-    p_.poll.ReceiveMode = ReceiveModeKind::Text;
+    listen();
     p_.controls.changed();
 }
 
 void LoggerCommands::onConfigurationStored() {
+    if (operation_ == LoggerOperation::Configuration)
+        endOperation();
     view().StatusBar1[2] = text(Txt::Done);
-    p_.poll.ReceiveMode = ReceiveModeKind::Text;
+    listen();
     p_.controls.changed();
 }
 
@@ -212,12 +339,17 @@ void LoggerCommands::onRecordingSwitched() {
 }
 
 void LoggerCommands::SendConfigurationFrame(const QByteArray& frame) {
+    // "Enviar" may be clicked again while the logger has not answered; nothing else may run.
+    if (busy() && operation_ != LoggerOperation::Configuration)
+        return;
     p_.poll.ReceiveMode = ReceiveModeKind::Frame;
     view().StatusBar1[2].clear();
     p_.usb.write(frame);
     if (p_.usb.UsbStatus != 0) {
-        // The dialog stays open over the main window; only the interface is marked closed.
+        // The dialog stays open over the main window; only the interface is marked closed,
+        // and nothing more is read from it.
         p_.usb.UsbOpen = false;
+        p_.poll.Timer2->stop();
         p_.controls.say(text(Txt::SendFailed));
         return;
     }
@@ -226,6 +358,7 @@ void LoggerCommands::SendConfigurationFrame(const QByteArray& frame) {
     // queue until the next disconnect.
     p_.poll.Timer2->setInterval(180);
     p_.poll.Timer2->start();
+    startOperation(LoggerOperation::Configuration);
     p_.controls.changed();
 }
 
@@ -255,7 +388,17 @@ void LoggerCommands::dispatchFrame() {
         onAccessReply();
         break;
     default:
-        return; // unknown code: ignored; the poll waits for the next re-arming
+        // While the logger is ready and nothing is awaited, what was read is the module's
+        // text ("OK+LOST" above all), read as a frame because "Configurar" or "Limpar" set
+        // the frame mode before asking.
+        if (!busy() && p_.link.Status_conexao == 6 && !p_.link.disconnecting()) {
+            const auto* bytes = reinterpret_cast<const char*>(p_.poll.RxBuffer.data());
+            p_.link.handleTextReply(QByteArray(
+                bytes, std::min<qsizetype>(p_.poll.bytesRead, ReceivePoll::kTextBufferSize)));
+            if (p_.link.RemoteConnected)
+                p_.poll.Timer2->start();
+        }
+        return; // otherwise ignored; the poll waits for the next re-arming
     }
     p_.controls.events.loggerAnswered(code);
 }

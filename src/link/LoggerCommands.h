@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/DownloadReceipt.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,6 +16,10 @@ class Prompt;
 class ReceivePoll;
 class RecordTable;
 class UsbInterface;
+
+// What the logger is busy with at the program's request: while one runs, no other may start
+// (only the disconnect, which abandons it).
+enum class LoggerOperation { None, Download, Configuration, Clear };
 
 // The logger's commands (configuration request, download, recording switch, clear,
 // configuration frame) and the handling of its replies.
@@ -30,9 +36,21 @@ public:
     };
     explicit LoggerCommands(Parts parts);
 
+    // Seconds without a new byte after which a download counts as stopped; also the margin
+    // over a reply's wire time, and the time the logger is given to answer a clear or a
+    // configuration.
+    static constexpr int kStallSeconds = 10;
+
     uint32_t RecordsReplyLength = 0;
     // Save dialog's proposed name after a download ("yyyy_MM_dd_D00").
     QString defaultFileName;
+    // What the last download brought.
+    DownloadReceipt receipt;
+
+    LoggerOperation operation() const { return operation_; }
+    bool busy() const { return operation_ != LoggerOperation::None; }
+    // Records the logger holds, as its configuration reply announced them.
+    int recordsHeld() const;
 
     void ReadLoggerConfiguration();
     void SendRecordingSwitch();
@@ -45,13 +63,22 @@ public:
     // Writes a configuration frame and starts the poll for the logger's answer. A failed
     // write marks the interface closed and says so, without the link-failure reset.
     void SendConfigurationFrame(const QByteArray& frame);
-    // The share of the records reply already waiting, while a download shows its progress.
-    void updateDownloadProgress();
+    // Each supervision tick: a download's progress and its end when it stopped; a clear or
+    // a configuration the logger does not answer.
+    void supervise();
     // A reply frame arrived in the poll's buffer.
     void dispatchFrame();
 
 private:
     void startDownload();
+    void startOperation(LoggerOperation operation);
+    // The operation ended: the commands are offered again.
+    void endOperation();
+    // No frame is awaited: the poll reads module texts, so that a lost link shows at once.
+    void listen();
+    // The download ends with what came; `stopped` when the transfer stopped short.
+    void finishDownload(bool stopped);
+    void superviseDownload();
     MainViewState& view();
     QString text(Txt id) const;
     void onAccessReply();
@@ -64,4 +91,11 @@ private:
     Parts p_;
     // "Carregar " asked for the configuration first; its reply starts the download.
     bool downloadAfterConfiguration_ = false;
+    LoggerOperation operation_ = LoggerOperation::None;
+    // Supervision ticks since the operation started, and since the queue last grew.
+    int operationSeconds_ = 0;
+    int quietSeconds_ = 0;
+    uint32_t lastWaiting_ = 0;
+    // Records downloaded since the logger granted access.
+    int downloadedThisConnection_ = 0;
 };

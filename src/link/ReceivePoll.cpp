@@ -3,6 +3,7 @@
 #include "UsbInterface.h"
 #include "app/Ticker.h"
 #include "protocol/LoggerReply.h"
+#include "protocol/ModuleText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,30 +43,61 @@ void ReceivePoll::Timer2Timer() {
             onInterfaceLost();
             return;
         }
-        TextBuffer = bytes.left(std::min<uint32_t>(bytesRead, kTextBufferSize));
+        bytes.truncate(bytesRead);
+        dropDiscarded(bytes);
+        if (bytes.isEmpty())
+            return;
+        TextBuffer = bytes.left(kTextBufferSize);
         if (onText)
             onText(TextBuffer);
         return;
     }
 
+    if (readFrame(count) && onFrame)
+        onFrame();
+}
+
+void ReceivePoll::dropDiscarded(QByteArray& bytes) {
+    if (discarding_ == 0)
+        return;
+    const QByteArray lost = ModuleText::lostReply();
+    if (bytes.endsWith(lost)) {
+        discarding_ = 0;
+        bytes = lost;
+        return;
+    }
+    const uint32_t dropped = std::min<uint32_t>(discarding_, uint32_t(bytes.size()));
+    bytes.remove(0, dropped);
+    discarding_ -= dropped;
+}
+
+bool ReceivePoll::readFrame(uint32_t count) {
     auto* buffer = reinterpret_cast<char*>(RxBuffer.data());
     const uint32_t got = usb_.read(buffer, count);
     Timer2->stop();
     bytesRead = std::min<uint32_t>(got, kRxBufferSize);
     if (usb_.UsbStatus != 0) {
         onInterfaceLost();
-        return;
+        return false;
     }
     // Bytes of an older frame are never read as part of this one.
     std::memset(buffer + bytesRead, 0, kRxBufferSize - bytesRead);
-    if (onFrame)
-        onFrame();
+    return true;
+}
+
+bool ReceivePoll::readFrameNow() {
+    uint32_t waiting = 0;
+    if (!queryQueue(&waiting))
+        return false;
+    return readFrame(std::min<uint32_t>(waiting, kRxBufferSize));
 }
 
 void ReceivePoll::RearmReceivePoll(uint32_t replyLength) {
     uint32_t waiting = 0;
     if (!queryQueue(&waiting))
         return;
-    if (waiting >= replyLength)
+    // A reply longer than the buffer is read when the buffer's worth has come; the rest is
+    // left to the reader.
+    if (waiting >= std::min<uint32_t>(replyLength, kRxBufferSize))
         Timer2->start();
 }

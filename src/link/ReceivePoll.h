@@ -36,12 +36,26 @@ public:
     std::function<void()> onInterfaceLost;
 
     void Timer2Timer();
-    // Enables the poll once a whole reply of `replyLength` bytes can be waiting.
+    // Enables the poll once a whole reply of `replyLength` bytes can be waiting, or as much
+    // of it as the buffer takes.
     void RearmReceivePoll(uint32_t replyLength);
+    // Reads whatever is queued into RxBuffer as a frame, without handing it on (a transfer
+    // that stopped keeps what came). False when the port failed.
+    bool readFrameNow();
+    // The next `bytes` bytes belong to a reply nobody waits for any more: text reads drop
+    // them, so that record bytes are never taken for module texts. A read that ends with
+    // the module's "link lost" ends the wait early: after it nothing more of the reply comes.
+    void discardIncoming(uint32_t bytes) { discarding_ = bytes; }
+    uint32_t discarding() const { return discarding_; }
 
 private:
     // The bytes waiting; false (after the lost-interface reset) when the port failed.
     bool queryQueue(uint32_t* waiting);
+    // Reads `count` queued bytes into RxBuffer and stops the poll. False when the port failed.
+    bool readFrame(uint32_t count);
+    // Drops the bytes of a reply being discarded from a text read.
+    void dropDiscarded(QByteArray& bytes);
 
     UsbInterface& usb_;
+    uint32_t discarding_ = 0;
 };

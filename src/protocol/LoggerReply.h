@@ -62,4 +62,14 @@ inline int recordsReplyLength(int n) {
     return kRecordsHeaderLength + kRecordLength * n;
 }
 
+// The whole records that `length` bytes of a records reply hold.
+inline int recordsIn(uint32_t length) {
+    return length > uint32_t(kRecordsHeaderLength)
+               ? int((length - kRecordsHeaderLength) / kRecordLength)
+               : 0;
+}
+
+// The most records one reply can bring into the program.
+inline constexpr int kMostRecords = (kLongestReply - kRecordsHeaderLength) / kRecordLength;
+
 } // namespace LoggerReply

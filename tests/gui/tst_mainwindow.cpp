@@ -188,7 +188,8 @@ private slots:
         v.Panel7 = PanelColour::Lime;
         v.StringGrid1Enabled = off;
         v.StatusBar1 = {next(), next(), next()};
-        v.DownloadProgress = 42;
+        v.DownloadProgress = 1220;
+        v.DownloadAnnounced = 3713;
         emit rig.s().viewChanged();
 
         QCOMPARE(rig.window.windowTitle(), v.caption);
@@ -228,7 +229,9 @@ private slots:
                      v.StatusBar1[std::size_t(i)]);
         auto* progress = rig.get<QProgressBar>("DownloadProgress");
         QVERIFY(progress->isVisible());
-        QCOMPARE(progress->value(), 42);
+        QCOMPARE(progress->value(), 1220);
+        QCOMPARE(progress->maximum(), 3713);
+        QCOMPARE(progress->text(), QString("1 220 de 3 713 registros"));
     }
 
     void captionsFollowTheLanguage_data() {

@@ -72,6 +72,8 @@ private slots:
     void clockRefresh();
     void writeFails();
     void answerIsRead();
+    void beyondOneDownloadIsAsked_data();
+    void beyondOneDownloadIsAsked();
 };
 
 void TestConfiguration::frame_data() {
@@ -120,7 +122,11 @@ void TestConfiguration::frame() {
     QFETCH(QString, status);
     Connected f(language);
     f.clock.set(pcTime);
+    // More records than one download carries are sent only once the user said yes.
+    f.prompt.answers = {true};
     f.send(interval, records, measurements, continuous);
+    QCOMPARE(int(f.prompt.questions.size()),
+             records.trimmed().toInt() * measurements.toInt() > 3713);
     QCOMPARE(f.log.writes, QList<QByteArray>{expected});
     QVERIFY2(f.prompt.messages.isEmpty(), qPrintable(f.prompt.messages.join('\n')));
     QCOMPARE(f.v().StatusBar1[2], status);
@@ -229,7 +235,7 @@ void TestConfiguration::refused() {
     QCOMPARE(f.prompt.messages, messages);
     QVERIFY(f.log.writes.isEmpty());
     QVERIFY(f.v().StatusBar1[2].isEmpty());
-    QVERIFY(!f.s().poll().Timer2->isActive());
+    QCOMPARE(f.s().commands().operation(), LoggerOperation::None);
     // The fields stay as typed, to be corrected.
     QCOMPARE(f.editor.MaskEdit1(), interval);
     QCOMPARE(f.editor.Edit2(), records);
@@ -383,9 +389,61 @@ void TestConfiguration::answerIsRead() {
     f.fake->incoming = LoggerReply::acknowledgement(LoggerFrame::SendConfiguration);
     QVERIFY(f.time.advanceUntil([&] { return f.fake->incoming.isEmpty(); }, 1000));
     QCOMPARE(f.v().StatusBar1[2], QString("Concluido"));
+    // Back to reading module texts, the commands offered again.
     QCOMPARE(f.s().poll().ReceiveMode, ReceiveModeKind::Text);
-    QVERIFY(!f.s().poll().Timer2->isActive());
+    QVERIFY(f.s().poll().Timer2->isActive());
+    QCOMPARE(f.s().commands().operation(), LoggerOperation::None);
     QVERIFY(f.prompt.messages.isEmpty());
+}
+
+void TestConfiguration::beyondOneDownloadIsAsked_data() {
+    QTest::addColumn<char>("language");
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<QString>("measurements");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question"); // empty: not asked
+    QTest::newRow("79 x 47 = 3713: not asked") << 'p' << "79"
+                                               << "47" << false << QString();
+    QTest::newRow("p 3600 x 2, no")
+        << 'p' << "3600"
+        << "2" << false
+        << QString::fromUtf8("3 600 registros x 2 medições são 7 200 registros, mas um "
+                             "carregamento traz no máximo 3 713: os demais nunca poderão ser "
+                             "carregados, e \"Limpar\" os apagaria. Enviar assim mesmo?");
+    QTest::newRow("e 1857 x 2, yes")
+        << 'e' << "1857"
+        << "2" << true
+        << QString::fromUtf8("1 857 registros x 2 mediciones son 3 714 registros, pero una "
+                             "descarga trae como máximo 3 713: los demás nunca se podrán cargar, "
+                             "y \"Borrar\" los borraría. ¿Enviar de todos modos?");
+    QTest::newRow("i 100 x 50, no") << 'i' << "100"
+                                    << "50" << false
+                                    << "100 records x 50 measurements make 5 000 records, but one "
+                                       "download carries at most 3 713: the rest could never be "
+                                       "downloaded, and \"Clear\" would erase them. Send anyway?";
+}
+
+void TestConfiguration::beyondOneDownloadIsAsked() {
+    QFETCH(char, language);
+    QFETCH(QString, records);
+    QFETCH(QString, measurements);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    Connected f(language);
+    f.prompt.answers = {yes};
+    f.send(QStringLiteral("00:00:10"), records, measurements);
+    if (question.isEmpty()) {
+        QVERIFY(f.prompt.questions.empty());
+        QCOMPARE(f.log.writes.size(), 1);
+        return;
+    }
+    QCOMPARE(int(f.prompt.questions.size()), 1);
+    QCOMPARE(f.prompt.questions[0].text, question);
+    QCOMPARE(f.prompt.questions[0].title, Texts::text(Txt::ConfigCaption, language));
+    QVERIFY(f.prompt.questions[0].defaultNo);
+    QCOMPARE(f.log.writes.size(), yes ? 1 : 0);
+    QCOMPARE(f.s().commands().operation(),
+             yes ? LoggerOperation::Configuration : LoggerOperation::None);
 }
 
 QTEST_GUILESS_MAIN(TestConfiguration)

@@ -56,6 +56,7 @@ private slots:
     void configurationReply_data();
     void configurationReply();
     void downloadWaitsForWholeReply();
+    void slowDownloadEndsAtItsDeadline();
     void emptyRecordsReply();
     void incompleteRecordsReply();
     void impossibleDateStopsDownload();
@@ -111,7 +112,8 @@ void TestLoggerCommands::downloadWaitsForWholeReply() {
     f.fake->incoming = reply.left(74);
     f.time.advance(5000);
     QCOMPARE(f.v().StatusBar1[2], QString("Aguarde. Tranferindo..."));
-    QCOMPARE(f.v().DownloadProgress, 98); // 74 of 75 bytes
+    QCOMPARE(f.v().DownloadProgress, 9); // 74 of 75 bytes: 9 whole records of 10
+    QCOMPARE(f.v().DownloadAnnounced, 10);
     QVERIFY(!f.s().poll().Timer2->isActive());
     QCOMPARE(f.fake->incoming.size(), 74); // nothing read yet
 
@@ -124,6 +126,24 @@ void TestLoggerCommands::downloadWaitsForWholeReply() {
     QCOMPARE(f.s().commands().defaultFileName, QString("2019_01_03_D00"));
     QCOMPARE(f.v().DownloadProgress, -1);
     QVERIFY(f.prompt.messages.isEmpty());
+}
+
+void TestLoggerCommands::slowDownloadEndsAtItsDeadline() {
+    // A reply that trickles in, a byte a second, is never quiet for 10 s; it ends when it is
+    // not whole 10 s after its time on the line (75 bytes: 1 s).
+    Ready f('i', 1, 10);
+    f.s().Button6Click();
+    const QByteArray reply = recordsReply(10);
+    int seconds = 0;
+    while (f.s().commands().busy() && seconds < 60) {
+        f.fake->incoming += reply.mid(seconds, 1);
+        f.time.advance(1000);
+        ++seconds;
+    }
+    QCOMPARE(seconds, 11);
+    QCOMPARE(f.s().commands().receipt, (DownloadReceipt{10, 10, 0, true}));
+    QCOMPARE(f.prompt.messages,
+             QStringList{"The logger sent 0 of 10 records; the transfer stopped."});
 }
 
 void TestLoggerCommands::emptyRecordsReply() {
@@ -148,7 +168,9 @@ void TestLoggerCommands::incompleteRecordsReply() {
                                             "received were loaded."});
     QCOMPARE(f.s().records().cell(9, 0), QString("  0008    "));
     QCOMPARE(f.s().records().rowCountTotal(), 1 + 1 + 8 + 1);
-    QCOMPARE(f.v().StatusBar1[2], QString("Concluido"));
+    // Marked as incomplete, not as done.
+    QCOMPARE(f.v().StatusBar1[2], QString("Incomplete: 8 of 20 records"));
+    QCOMPARE(f.s().commands().receipt, (DownloadReceipt{20, 20, 8, false}));
 }
 
 void TestLoggerCommands::impossibleDateStopsDownload() {
@@ -183,15 +205,20 @@ void TestLoggerCommands::clearSequence_data() {
     QTest::addColumn<QString>("status");
     for (bool yes : {true, false}) {
         const char* answer = yes ? "yes" : "no";
-        QTest::addRow("p %s", answer) << 'p' << yes << "Limpar registros"
-                                      << "Deseja realmente continuar?"
-                                      << "Limpando registros";
-        QTest::addRow("e %s", answer)
-            << 'e' << yes << "Borrar registros" << QString::fromUtf8("¿Desea realmente continuar?")
-            << "Terminado";
-        QTest::addRow("i %s", answer) << 'i' << yes << "Clear records"
-                                      << "Do you really want to continue?"
-                                      << "Finished";
+        // The question names what would be erased; every record was downloaded.
+        QTest::addRow("p %s", answer)
+            << 'p' << yes << "Limpar registros"
+            << "Apagar os 20 registros guardados no registrador?\n\nDeseja realmente continuar?"
+            << "Limpando registros";
+        QTest::addRow("e %s", answer) << 'e' << yes << "Borrar registros"
+                                      << QString::fromUtf8("¿Borrar los 20 registros que guarda el "
+                                                           "registrador?\n\n¿Desea realmente "
+                                                           "continuar?")
+                                      << "Terminado";
+        QTest::addRow("i %s", answer)
+            << 'i' << yes << "Clear records"
+            << "Erase the 20 records held by the logger?\n\nDo you really want to continue?"
+            << "Finished";
     }
 }
 

@@ -87,8 +87,10 @@ void TestReceivePoll::dispatch() {
         QCOMPARE(s.link().Status_conexao, 6);
         QCOMPARE(s.commands().RecordsReplyLength, 145u);
         QCOMPARE(s.table().loggerInfo.equipmentNumber, 1234);
+        // Ready, the poll reads module texts, so that a lost link shows at once.
         QCOMPARE(s.poll().ReceiveMode, ReceiveModeKind::Text);
-        QVERIFY(!s.poll().Timer2->isActive());
+        QVERIFY(s.poll().Timer2->isActive());
+        QCOMPARE(s.poll().Timer2->interval(), 180);
     } else if (effect == "done") {
         QCOMPARE(f.v().StatusBar1[2], QString("Concluido"));
         QCOMPARE(s.poll().ReceiveMode, ReceiveModeKind::Text);
