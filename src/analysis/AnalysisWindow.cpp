@@ -1,10 +1,10 @@
 #include "AnalysisWindow.h"
 
+#include "app/FileDialogs.h"
 #include "app/MainSession.h"
 #include "app/Prompt.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -186,9 +186,9 @@ bool AnalysisWindow::exportTo(const QString& path) {
 }
 
 void AnalysisWindow::exportAs(const QString& suffix) {
-    const QString path =
-        QFileDialog::getSaveFileName(this, {}, QStringLiteral("analysis.") + suffix,
-                                     suffix.toUpper() + QStringLiteral(" (*.") + suffix + u')');
+    const QString path = FileDialogs::askSaveFile(
+        this, {}, {suffix.toUpper() + QStringLiteral(" (*.") + suffix + u')'}, suffix,
+        QStringLiteral("analysis.") + suffix);
     if (!path.isEmpty())
         exportTo(path);
 }

@@ -6,6 +6,7 @@
 #include "analysis/StatisticsWindow.h"
 #include "app/ConfigurationDialog.h"
 #include "app/DesignWidgets.h"
+#include "app/FileDialogs.h"
 #include "chart/ChartWindow.h"
 #include "records/DeviceListDialog.h"
 #include "report/AboutBox.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -196,38 +196,25 @@ MainWindow::MainWindow(MainSession& session, QWidget* parent)
     ExportarCsv1_->setObjectName(QStringLiteral("ExportarCsv1"));
     const QList<QAction*> fileItems = Arquivo1_->actions();
     Arquivo1_->insertAction(fileItems.value(fileItems.indexOf(Salvarcomo1_) + 1), ExportarCsv1_);
-    auto askFile = [this](QFileDialog::AcceptMode mode, const QStringList& filters,
-                          const QString& suffix, const QString& proposed) {
-        QFileDialog dialog(this);
-        dialog.setAcceptMode(mode);
-        dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
-                                                           : QFileDialog::ExistingFile);
-        dialog.setNameFilters(filters);
-        dialog.setDefaultSuffix(suffix);
-        if (!proposed.isEmpty())
-            dialog.selectFile(proposed);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-    };
     const QStringList dataFilters = {QStringLiteral("DADOS(*.DAT)"), QStringLiteral("Todos(*.*)")};
-    connect(Abrir1_, &QAction::triggered, this, [this, askFile, dataFilters] {
+    connect(Abrir1_, &QAction::triggered, this, [this, dataFilters] {
         session_.guarded([&] {
-            session_.Abrir1Click(
-                [&] { return askFile(QFileDialog::AcceptOpen, dataFilters, {}, {}); });
+            session_.Abrir1Click([&] { return FileDialogs::askOpenFile(this, dataFilters); });
         });
     });
     // The save dialog also serves the question asked before unsaved records are cleared.
-    session_.chooseSaveFile = [this, askFile, dataFilters] {
-        return askFile(QFileDialog::AcceptSave, dataFilters, QStringLiteral("dat"),
-                       session_.proposedDataFileName());
+    session_.chooseSaveFile = [this, dataFilters] {
+        return FileDialogs::askSaveFile(this, {}, dataFilters, QStringLiteral("dat"),
+                                        session_.proposedDataFileName());
     };
     connect(Salvarcomo1_, &QAction::triggered, this, [this] {
         session_.guarded([this] { session_.Salvarcomo1Click(session_.chooseSaveFile); });
     });
-    connect(ExportarCsv1_, &QAction::triggered, this, [this, askFile] {
+    connect(ExportarCsv1_, &QAction::triggered, this, [this] {
         session_.guarded([&] {
             session_.ExportarCsvClick([&] {
-                return askFile(QFileDialog::AcceptSave, {session_.text(Txt::CsvFilter)},
-                               QStringLiteral("csv"), session_.proposedCsvName());
+                return FileDialogs::askSaveFile(this, {}, {session_.text(Txt::CsvFilter)},
+                                                QStringLiteral("csv"), session_.proposedCsvName());
             });
         });
     });

@@ -1,10 +1,10 @@
 #include "ReportPreviewDialog.h"
 
+#include "app/FileDialogs.h"
 #include "app/Texts.h"
 
 #include <QAction>
 #include <QFile>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -25,8 +25,8 @@ ReportPreviewDialog::ReportPreviewDialog(Painter paint, Texts texts, QWidget* pa
         QAction* action = toolbar->addAction(texts_.exportAction);
         action->setObjectName(QStringLiteral("ExportarPdf"));
         connect(action, &QAction::triggered, this, [this] {
-            const QString path = QFileDialog::getSaveFileName(this, texts_.exportAction, QString(),
-                                                              texts_.pdfFilter);
+            const QString path = FileDialogs::askSaveFile(
+                this, texts_.exportAction, {texts_.pdfFilter}, QStringLiteral("pdf"));
             if (path.isEmpty())
                 return;
             if (const AtomicFile::Result written = exportPdf(path); !written.ok())

@@ -168,6 +168,8 @@ private slots:
     void failures();
     void loggerReleased_data();
     void loggerReleased();
+    void stalledDownloadFails_data();
+    void stalledDownloadFails();
     void releasedOnSignal_data();
     void releasedOnSignal();
     void vanishedBoard();
@@ -199,12 +201,13 @@ void TestCli::configureClearThenInfo() {
     // The simulated logger applies the new counts and the clear; a later info shows both.
     Simulator sim({"--linked", "A1B2C3D4E5F6", "--records", "25", "--stored", "3"});
     const QStringList common = {"--port", sim.path(), "--address", "A1B2C3D4E5F6", "--lang", "i"};
+    // 3600 x 2 records: more than one download carries, sent because --yes says so.
     Result r = runCli(common + QStringList{"configure", "--interval", "00:00:10", "--records",
-                                           "300", "--measurements", "2"});
+                                           "3600", "--measurements", "2", "--yes"});
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     QCOMPARE(r.out, QString("interval: 00:00:10\n"
-                            "records_per_measurement: 300\n"
+                            "records_per_measurement: 3600\n"
                             "mode: fixed\n"
                             "configured_measurements: 2\n"));
     r = runCli(common + QStringList{"clear", "--yes"});
@@ -212,7 +215,7 @@ void TestCli::configureClearThenInfo() {
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     r = runCli(common + QStringList{"info"});
     QCOMPARE(r.exitCode, 0);
-    QVERIFY2(r.out.contains("\nrecords_per_measurement: 300\n"
+    QVERIFY2(r.out.contains("\nrecords_per_measurement: 3600\n"
                             "stored_measurements: 0\n"
                             "configured_measurements: 2\n"),
              qPrintable(r.out));
@@ -402,6 +405,12 @@ void TestCli::failures_data() {
         << (none + QStringList{"configure", "--interval", "00:00:10", "--mode", "continuous",
                                "--records", "10"})
         << 1 << "continuous mode records 3600 records";
+    QTest::newRow("configure, more than one download carries")
+        << (none + QStringList{"configure", "--interval", "00:00:10", "--records", "3600",
+                               "--measurements", "2"})
+        << 1
+        << "3600 records x 2 measurements exceed the 3713 records one download carries; add "
+           "--yes";
     QTest::newRow("configure without counts")
         << (none + QStringList{"configure", "--interval", "00:00:10"}) << 1 << "--measurements";
 
@@ -510,6 +519,43 @@ void TestCli::loggerReleased() {
     QVERIFY2(r.ms < 20000, qPrintable(QString::number(r.ms)));
     verifyReleasedOnce(r.err);
     QVERIFY(!QFileInfo::exists(dir.filePath("x.dat")));
+}
+
+void TestCli::stalledDownloadFails_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("bytesSent");
+    QTest::addColumn<QString>("message");
+    // 200 records: a reply of 1 405 bytes.
+    QTest::newRow("no reply") << "--drop=2" << 0
+                              << "The logger sent 0 of 200 records; the transfer stopped.";
+    QTest::newRow("reply never completes")
+        << "--truncate=2:-100" << 1305
+        << "The logger sent 185 of 200 records; the transfer stopped.";
+}
+
+void TestCli::stalledDownloadFails() {
+    QFETCH(QString, fault);
+    QFETCH(int, bytesSent);
+    QFETCH(QString, message);
+    Simulator sim({"--linked", kAddress, "--stored", "2", "--records", "100", fault});
+    QTemporaryDir dir;
+    const Result r = runCli({"--port", sim.path(), "--address", kAddress, "--lang", "i", "--trace",
+                             "download", "-o", "x.dat", "--title", "t"},
+                            dir.path(), 40000);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(message + "\n"), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(dir.filePath("x.dat")));
+    verifyReleasedOnce(r.err);
+    // From the last byte to the release: the 10 s without a byte, and less than 2 s more.
+    auto sentAt = [&](const QByteArray& block) {
+        const QRegularExpression line("^\\s*(\\d+\\.\\d+) " +
+                                          QRegularExpression::escape(traced(block)),
+                                      QRegularExpression::MultilineOption);
+        return line.match(r.err).captured(1).toDouble();
+    };
+    const double lastByte = sentAt(kDownloadFrame) + bytesSent / 960.0;
+    const double stalledFor = sentAt(kSwitchOff) - lastByte;
+    QVERIFY2(stalledFor >= 10 && stalledFor < 12, qPrintable(QString::number(stalledFor)));
 }
 
 void TestCli::releasedOnSignal_data() {
