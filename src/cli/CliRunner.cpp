@@ -254,7 +254,11 @@ int CliRunner::release() {
     int status = CliOptions::Success;
     if (s.ReleaseLogger()) {
         step_ = QStringLiteral("disconnect");
-        const Wait wait = waitFor([this] { return events_.unlinked; }, QDeadlineTimer(kReleaseMs));
+        // Bytes of an abandoned reply still on their way come before the module's answer:
+        // their time on the line at 9600 baud is waited for too.
+        const qint64 pendingMs = qint64(s.poll().discarding()) * 10000 / 9600;
+        const Wait wait =
+            waitFor([this] { return events_.unlinked; }, QDeadlineTimer(kReleaseMs + pendingMs));
         if (wait != Wait::Done)
             status = failure(wait);
     }

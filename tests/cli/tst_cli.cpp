@@ -174,6 +174,7 @@ private slots:
     void releasedOnSignal();
     void vanishedBoard();
     void savedButNotReleased();
+    void recordsBeyondOneReplyAreSaved();
     void outputToStandardOutput();
     void fullDisk_data();
     void fullDisk();
@@ -625,6 +626,26 @@ void TestCli::savedButNotReleased() {
     QVERIFY2(r.err.contains("the data file x.dat was saved; only the disconnect failed"),
              qPrintable(r.err));
     QVERIFY(QFileInfo(dir.filePath("x.dat")).size() > 0);
+}
+
+void TestCli::recordsBeyondOneReplyAreSaved() {
+    // 3 800 records: one reply brings 3 713 of them; those are saved, the rest said to be
+    // left in the logger, and the bytes still coming do not keep the logger from release.
+    QTemporaryDir dir;
+    const Result r =
+        runCli({"--simulate", "--sim-options",
+                "--linked " + kAddress + " --records 3800 --stored 1 --oversize", "--address",
+                kAddress, "--lang", "i", "--trace", "download", "-o", "x.dat", "--title", "t"},
+               dir.path(), 60000);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.contains("The logger holds 3 800 records; one download carries at most 3 713, "
+                            "and 87 were left in the logger.\n"),
+             qPrintable(r.err.left(2000)));
+    verifyReleasedOnce(r.err);
+    const Result shown = runCli({"show", dir.filePath("x.dat")});
+    QCOMPARE(shown.exitCode, 0);
+    QVERIFY(shown.out.contains("\n  3713 "));
+    QVERIFY(!shown.out.contains("\n  3714 "));
 }
 
 void TestCli::outputToStandardOutput() {
