@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSerialPortInfo>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <poll.h>
 #include <sys/stat.h>
@@ -84,6 +86,7 @@ int32_t QtSerialTransport::open(int index) {
 }
 
 void QtSerialTransport::close() {
+    received_.clear();
     if (port_.isOpen())
         port_.close();
 }
@@ -121,8 +124,10 @@ int32_t QtSerialTransport::purge(int mask) {
         dirs |= QSerialPort::Input;
     if (mask & PurgeTx)
         dirs |= QSerialPort::Output;
-    if (mask & PurgeRx)
+    if (mask & PurgeRx) {
         port_.readAll();
+        received_.clear();
+    }
     return port_.clear(dirs) ? Ok : IoError;
 }
 
@@ -158,7 +163,10 @@ int32_t QtSerialTransport::queueStatus(uint32_t* rxBytes) {
     }
     if (lost_)
         return IoError;
-    *rxBytes = uint32_t(std::min<qint64>(port_.bytesAvailable(), UINT32_MAX));
+    // The port's own buffer keeps a chunk of its block size for every read notification, a
+    // few bytes each while a long reply trickles in: it is emptied into one array here.
+    received_ += port_.readAll();
+    *rxBytes = uint32_t(std::min<qint64>(received_.size(), UINT32_MAX));
     return Ok;
 }
 
@@ -168,9 +176,10 @@ int32_t QtSerialTransport::read(char* buffer, uint32_t max, uint32_t* got) {
         return IoError;
     if (!port_.isOpen())
         return InvalidHandle;
-    const qint64 n = port_.read(buffer, max);
-    if (n < 0)
-        return IoError;
+    received_ += port_.readAll();
+    const qsizetype n = std::min<qsizetype>(received_.size(), max);
+    std::copy_n(received_.constData(), n, buffer);
+    received_.remove(0, n);
     *got = uint32_t(n);
     return Ok;
 }

@@ -37,6 +37,8 @@ private:
 
     QString path_;
     QSerialPort port_;
+    // What was taken out of the port and not read yet.
+    QByteArray received_;
     QString error_;
     bool lost_ = false;
 };
