@@ -47,6 +47,7 @@ void BleLink::reset() {
 }
 
 void BleLink::interfaceClosed() {
+    hooks.linkGone();
     moduleLinked_ = false;
     addressCheckPending_ = false;
     disconnectPending_ = false;
@@ -56,6 +57,7 @@ void BleLink::interfaceClosed() {
 }
 
 void BleLink::failureReset() {
+    hooks.linkGone();
     poll_.discardIncoming(0);
     moduleLinked_ = false;
     addressCheckPending_ = false;
@@ -241,6 +243,7 @@ void BleLink::enterLinkLost() {
     poll_.Timer2->stop();
     poll_.discardIncoming(0);
     Timer3->stop();
+    hooks.linkGone();
     controls_.stateLinkLost();
     moduleLinked_ = false;
     controls_.events.unlinked();

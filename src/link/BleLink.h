@@ -40,6 +40,9 @@ public:
         std::function<void()> supervised;
         // A write failed: the interface is reset.
         std::function<void()> linkFailure;
+        // The link is gone (lost, failed, or the interface closed): nothing the logger was
+        // asked can still be answered.
+        std::function<void()> linkGone;
         // Unsaved records are asked for before an action that clears them; true when it may
         // go on.
         std::function<bool()> mayClearRecords;

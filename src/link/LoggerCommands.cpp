@@ -57,6 +57,12 @@ void LoggerCommands::leaving() {
     SendRecordingSwitch();
 }
 
+void LoggerCommands::linkGone() {
+    downloadAfterConfiguration_ = false;
+    operation_ = LoggerOperation::None;
+    view().DownloadProgress = -1;
+}
+
 void LoggerCommands::Button5Click() {
     if (busy())
         return;

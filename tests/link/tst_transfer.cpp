@@ -40,6 +40,7 @@ private slots:
     void stalledDownloadEnds_data();
     void stalledDownloadEnds();
     void recordsBeyondOneReply();
+    void failureDuringDownloadEndsIt();
     void clearNamesWhatItErases_data();
     void clearNamesWhatItErases();
     void connectingReplacesAnOpenedFile();
@@ -308,6 +309,28 @@ void TestTransfer::recordsBeyondOneReply() {
     s.Button3Click();
     QVERIFY(f.time.advanceUntil([&] { return !s.link().RemoteConnected; }, 60000));
     QCOMPARE(f.v().StatusBar1[2], QString("Desconetado"));
+}
+
+void TestTransfer::failureDuringDownloadEndsIt() {
+    // The board goes away mid-transfer: the download is over, and once the interface is
+    // opened again a new connection and download work.
+    Link f('p', large());
+    f.connect();
+    MainSession& s = f.s();
+    s.Button6Click();
+    f.time.advance(3000);
+    f.board->close();
+    QVERIFY(f.time.advanceUntil([&] { return !s.usb().UsbOpen; }, 1000));
+    QVERIFY(!s.commands().busy());
+    QCOMPARE(f.v().DownloadProgress, -1);
+    f.time.advance(20000); // the rest of the reply is lost with the closed port
+    s.Button2Click();
+    QVERIFY(s.usb().UsbOpen);
+    s.DeviceChosen(QStringLiteral("1"), kAddress);
+    f.connect();
+    s.Button6Click();
+    QVERIFY(f.time.advanceUntil([&] { return !s.commands().busy(); }, 30000));
+    QCOMPARE(s.commands().receipt.received, 2000);
 }
 
 void TestTransfer::clearNamesWhatItErases_data() {
