@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     session.table().loggerInfo.recordsPerMeasurement = data[0];
     session.table().loggerInfo.storedMeasurements = data[1];
-    session.link().BtState = data[2] % 3;
+    session.link().assume(ConnectionPhase::Idle, BtStateKind(data[2] % 3));
     session.DeviceChosen(QStringLiteral("1"), QStringLiteral("A1B2C3D4E5F6"));
     size_t at = 4;
     while (at < size) {

@@ -254,11 +254,7 @@ int CliRunner::release() {
     int status = CliOptions::Success;
     if (s.ReleaseLogger()) {
         step_ = QStringLiteral("disconnect");
-        // Bytes of an abandoned reply still on their way come before the module's answer:
-        // their time on the line at 9600 baud is waited for too.
-        const qint64 pendingMs = qint64(s.poll().discarding()) * 10000 / 9600;
-        const Wait wait =
-            waitFor([this] { return events_.unlinked; }, QDeadlineTimer(kReleaseMs + pendingMs));
+        const Wait wait = waitFor([this] { return events_.unlinked; }, QDeadlineTimer(kReleaseMs));
         if (wait != Wait::Done)
             status = failure(wait);
     }

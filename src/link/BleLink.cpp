@@ -38,12 +38,12 @@ QString BleLink::deviceAddress() const {
 }
 
 void BleLink::reset() {
-    BtState = 0;
-    RemoteConnected = false;
+    btState_ = BtStateKind::Unchecked;
+    remoteConnected_ = false;
     moduleLinked_ = false;
-    Status_conexao = 0;
-    tempo_disp = 0;
-    PioStep = 0;
+    phase_ = ConnectionPhase::Idle;
+    tempoDisp_ = 0;
+    pioStep_ = PioStepKind::Pio30;
 }
 
 void BleLink::interfaceClosed() {
@@ -63,14 +63,14 @@ void BleLink::failureReset() {
     addressCheckPending_ = false;
     disconnectPending_ = false;
     Timer3->stop();
-    RemoteConnected = false;
+    remoteConnected_ = false;
 }
 
 void BleLink::Button3Click() {
     // A second click while the disconnect sequence runs sends nothing more.
     if (disconnectPending_ && Timer1->isActive())
         return;
-    if (!RemoteConnected && usb_.UsbStatus == 0 && BtState != 1) {
+    if (!remoteConnected_ && usb_.UsbStatus == 0 && btState_ != BtStateKind::Linked) {
         // Refuse an address that cannot be sent before anything goes out.
         const QString address = deviceAddress();
         if (address.isEmpty() || address.size() > kMaxAddressLength) {
@@ -80,44 +80,65 @@ void BleLink::Button3Click() {
     }
     // Disconnecting clears the record set, and so does the configuration reply of a new
     // connection. The link may have changed while the question was open.
-    const bool connected = RemoteConnected;
-    if (!hooks.mayClearRecords() || RemoteConnected != connected)
+    const bool connected = remoteConnected_;
+    if (!hooks.mayClearRecords() || remoteConnected_ != connected)
         return;
     connectOrDisconnect();
     controls_.changed();
 }
 
+void BleLink::accessConfirmed() {
+    phase_ = ConnectionPhase::AccessConfirmed;
+    remoteConnected_ = true;
+}
+
+void BleLink::superviseFromNow() {
+    // Restarted, so that its seconds count from the command.
+    Timer3->stop();
+    Timer3->start();
+}
+
+void BleLink::stopSupervision() {
+    Timer3->stop();
+}
+
+void BleLink::assume(ConnectionPhase phase, BtStateKind bt) {
+    phase_ = phase;
+    btState_ = bt;
+    remoteConnected_ = phase >= ConnectionPhase::PioAcknowledged;
+}
+
 void BleLink::Button7Click() {
-    BtState = 0;
+    btState_ = BtStateKind::Unchecked;
     controls_.changed();
 }
 
 void BleLink::connectOrDisconnect() {
-    if (RemoteConnected) {
+    if (remoteConnected_) {
         controls_.stateRemoteDisconnectStarted();
         disconnectPending_ = true;
         view().DownloadProgress = -1;
         hooks.disconnecting();
         poll_.ReceiveMode = ReceiveModeKind::Text;
-        PioStep = 5;
-        tempo_disp = 0;
+        pioStep_ = PioStepKind::LeavingPio30;
+        tempoDisp_ = 0;
         poll_.Timer2->setInterval(180);
         poll_.Timer2->start();
         Timer1->setInterval(500);
         Timer1->start();
     } else if (usb_.UsbStatus != 0) {
         // An earlier write failed: straight to the failure branch below.
-    } else if (BtState == 0) {
+    } else if (btState_ == BtStateKind::Unchecked) {
         poll_.ReceiveMode = ReceiveModeKind::Text;
-        PioStep = 0;
+        pioStep_ = PioStepKind::Pio30;
         controls_.stateRemoteConnectStarted();
         usb_.write(ModuleText::addressQuery());
         addressCheckPending_ = usb_.UsbStatus == 0;
-        tempo_disp = 0;
+        tempoDisp_ = 0;
         poll_.Timer2->setInterval(180);
         poll_.Timer2->start();
         Timer3->start();
-    } else if (BtState == 1) {
+    } else if (btState_ == BtStateKind::Linked) {
         view().StatusBar1[1] = text(Txt::BtConnected) + deviceAddress();
         view().StatusBar1[2] = text(Txt::Accessing);
         controls_.stateAlreadyLinked();
@@ -136,9 +157,9 @@ void BleLink::connectOrDisconnect() {
         controls_.stateRemoteConnectStarted();
         if (usb_.UsbStatus == 0) {
             poll_.ReceiveMode = ReceiveModeKind::Text;
-            PioStep = 0;
+            pioStep_ = PioStepKind::Pio30;
             usb_.write(ModuleText::connectTo(address));
-            tempo_disp = 0;
+            tempoDisp_ = 0;
             poll_.Timer2->setInterval(180);
             poll_.Timer2->start();
             Timer1->setInterval(500);
@@ -170,15 +191,15 @@ void BleLink::sendFailed() {
 void BleLink::handleTextReply(const QByteArray& reply) {
     using ModuleText::Reply;
     const Reply kind = ModuleText::classify(reply);
-    if (BtState == 0) {
+    if (btState_ == BtStateKind::Unchecked) {
         if (!addressCheckPending_)
             return;
         addressCheckPending_ = false;
         if (kind == Reply::Address && ModuleText::addressOf(reply) == deviceAddress().toLatin1()) {
-            BtState = 1;
+            btState_ = BtStateKind::Linked;
             view().StatusBar1[1] = text(Txt::BtConnected) + deviceAddress();
         } else {
-            BtState = 2;
+            btState_ = BtStateKind::MustConnect;
         }
         connectOrDisconnect();
         controls_.changed();
@@ -195,7 +216,7 @@ void BleLink::handleTextReply(const QByteArray& reply) {
         controls_.stateNewLink();
         Timer1->setInterval(200);
         Timer1->start();
-        Status_conexao = 1;
+        phase_ = ConnectionPhase::ModuleLinked;
         moduleLinked_ = true;
         controls_.events.linked();
         break;
@@ -203,16 +224,16 @@ void BleLink::handleTextReply(const QByteArray& reply) {
     case Reply::ConnectFailed:
         view().StatusBar1[1] =
             text(kind == Reply::ConnectError ? Txt::BtConnectionError : Txt::BtConnectionFailed);
-        RemoteConnected = false;
-        BtState = 0;
+        remoteConnected_ = false;
+        btState_ = BtStateKind::Unchecked;
         controls_.stateLinkError();
-        Status_conexao = 0;
+        phase_ = ConnectionPhase::Idle;
         controls_.events.failed(view().StatusBar1[1]);
         break;
     case Reply::Ok:
         // A plain "OK" to the final "AT" means the module had no link left to drop: the link
         // is gone all the same, and waiting for "OK+LOST" would leave the window stuck.
-        if (!disconnectPending_ || PioStep != 8)
+        if (!disconnectPending_ || pioStep_ != PioStepKind::Done)
             return;
         enterLinkLost();
         break;
@@ -221,9 +242,9 @@ void BleLink::handleTextReply(const QByteArray& reply) {
         break;
     case Reply::AccessGranted:
         view().StatusBar1[2] = text(Txt::AccessFinished);
-        RemoteConnected = true;
+        remoteConnected_ = true;
         controls_.statePioAcknowledged();
-        Status_conexao = 2;
+        phase_ = ConnectionPhase::PioAcknowledged;
         break;
     case Reply::Address:
     case Reply::Other:
@@ -237,9 +258,9 @@ void BleLink::enterLinkLost() {
     view().StatusBar1[2] = text(Txt::LinkLost);
     view().DownloadProgress = -1;
     disconnectPending_ = false;
-    RemoteConnected = false;
-    BtState = 0;
-    Status_conexao = 0;
+    remoteConnected_ = false;
+    btState_ = BtStateKind::Unchecked;
+    phase_ = ConnectionPhase::Idle;
     poll_.Timer2->stop();
     poll_.discardIncoming(0);
     Timer3->stop();
@@ -252,12 +273,12 @@ void BleLink::enterLinkLost() {
 bool BleLink::ReleaseLogger() {
     if (disconnectPending_)
         return true;
-    if (!RemoteConnected && !moduleLinked_)
+    if (!remoteConnected_ && !moduleLinked_)
         return false;
     // Linked but not yet accessed: the PIO sequence of the connection gives way to that of
     // the disconnection.
-    RemoteConnected = true;
-    Status_conexao = 0;
+    remoteConnected_ = true;
+    phase_ = ConnectionPhase::Idle;
     connectOrDisconnect();
     controls_.changed();
     return disconnectPending_;
@@ -265,51 +286,51 @@ bool BleLink::ReleaseLogger() {
 
 void BleLink::Timer1Timer() {
     if (usb_.UsbStatus == 0) {
-        switch (PioStep) {
-        case 0:
+        switch (pioStep_) {
+        case PioStepKind::Pio30:
             usb_.write(ModuleText::pio(3, 0));
-            PioStep = 1;
+            pioStep_ = PioStepKind::Pio31;
             Timer1->setInterval(1000);
             poll_.Timer2->setInterval(180);
             poll_.Timer2->start();
             break;
-        case 1:
+        case PioStepKind::Pio31:
             usb_.write(ModuleText::pio(3, 1));
-            PioStep = 2;
+            pioStep_ = PioStepKind::Pio20;
             Timer1->setInterval(200);
             break;
-        case 2:
+        case PioStepKind::Pio20:
             usb_.write(ModuleText::pio(2, 0));
-            PioStep = 3;
+            pioStep_ = PioStepKind::Pio21;
             Timer1->setInterval(1000);
             break;
-        case 3:
+        case PioStepKind::Pio21:
             usb_.write(ModuleText::pio(2, 1));
-            PioStep = 4;
+            pioStep_ = PioStepKind::AccessRequest;
             Timer1->setInterval(1000);
             break;
-        case 4:
-            Status_conexao = 3;
+        case PioStepKind::AccessRequest:
+            phase_ = ConnectionPhase::AccessRequested;
             poll_.ReceiveMode = ReceiveModeKind::Frame;
             usb_.write(LoggerFrame::accessRequest());
-            PioStep = 8;
+            pioStep_ = PioStepKind::Done;
             Timer1->stop();
             poll_.Timer2->setInterval(250);
             poll_.Timer2->start();
             break;
-        case 5:
+        case PioStepKind::LeavingPio30:
             usb_.write(ModuleText::pio(3, 0));
-            PioStep = 6;
+            pioStep_ = PioStepKind::LeavingPio31;
             Timer1->setInterval(1000);
             break;
-        case 6:
+        case PioStepKind::LeavingPio31:
             usb_.write(ModuleText::pio(3, 1));
-            PioStep = 7;
+            pioStep_ = PioStepKind::Attention;
             Timer1->setInterval(500);
             break;
-        case 7:
+        case PioStepKind::Attention:
             usb_.write(ModuleText::attention());
-            PioStep = 8;
+            pioStep_ = PioStepKind::Done;
             Timer1->stop();
             poll_.Timer2->setInterval(250);
             break;
@@ -323,7 +344,7 @@ void BleLink::Timer1Timer() {
 }
 
 void BleLink::Timer3Timer() {
-    if (addressCheckPending_ && tempo_disp >= kModuleAnswerSeconds) {
+    if (addressCheckPending_ && tempoDisp_ >= kModuleAnswerSeconds) {
         // A module that never answers would leave the connection attempt hanging.
         addressCheckPending_ = false;
         poll_.ReceiveMode = ReceiveModeKind::Frame;
@@ -333,24 +354,25 @@ void BleLink::Timer3Timer() {
         controls_.say(text(Txt::ModuleNoAnswer));
         return;
     }
-    if (Status_conexao == 3 && tempo_disp > 5) {
+    if (phase_ == ConnectionPhase::AccessRequested && tempoDisp_ > 5) {
         controls_.stateAccessTimedOut();
-        Status_conexao = 0;
+        phase_ = ConnectionPhase::Idle;
         connectOrDisconnect();
         if (Texts::shownIn(Txt::AccessTimedOut, controls_.UiLanguage))
             controls_.say(text(Txt::AccessTimedOut));
         else
             controls_.events.failed(text(Txt::LoggerNoAnswer));
     }
-    if (Status_conexao >= 4 && Status_conexao < 6 && tempo_disp >= 5) {
-        Status_conexao = 0;
+    if (phase_ >= ConnectionPhase::AccessConfirmed && phase_ < ConnectionPhase::Ready &&
+        tempoDisp_ >= 5) {
+        phase_ = ConnectionPhase::Idle;
         connectOrDisconnect();
         if (Texts::shownIn(Txt::ConfigurationTimedOut, controls_.UiLanguage))
             controls_.say(text(Txt::ConfigurationTimedOut));
         else
             controls_.events.failed(text(Txt::LoggerNoAnswer));
     }
-    tempo_disp = (tempo_disp + 1) % 60;
+    tempoDisp_ = (tempoDisp_ + 1) % 60;
     hooks.supervised();
     controls_.changed();
 }

@@ -15,6 +15,37 @@ class Ticker;
 class TimeBase;
 class UsbInterface;
 
+// BtState: what is known of the module's link to the chosen address.
+enum class BtStateKind {
+    Unchecked = 0,   // the address has not been checked
+    Linked = 1,      // the module is already linked to the chosen logger
+    MustConnect = 2, // the module must be told to connect
+};
+
+// Status_conexao: the phase of the connection. No event sets 5; the supervision treats 4 and
+// 5 alike.
+enum class ConnectionPhase {
+    Idle = 0,            // idle, or address check / connection pending
+    ModuleLinked = 1,    // the module reported a new link; PIO sequence running
+    PioAcknowledged = 2, // the module acknowledged PIO2 = 1 ("Acesso finalizado")
+    AccessRequested = 3, // access request sent to the logger; waiting for its reply
+    AccessConfirmed = 4, // access confirmed; configuration requested
+    Ready = 6,           // configuration received; the logger is ready
+};
+
+// PioStep: the next step of the PIO sequence (connection 0-4, disconnection 5-7).
+enum class PioStepKind {
+    Pio30 = 0,
+    Pio31 = 1,
+    Pio20 = 2,
+    Pio21 = 3,
+    AccessRequest = 4,
+    LeavingPio30 = 5,
+    LeavingPio31 = 6,
+    Attention = 7, // the final "AT"
+    Done = 8,      // nothing more to send
+};
+
 // The connection to the logger through the Bluetooth module: the address check, the link,
 // the PIO sequence that wakes the logger (Timer1), the supervision of time-outs and
 // progress (Timer3), and the module's replies.
@@ -23,11 +54,29 @@ public:
     BleLink(TimeBase& time, MainControls& controls, UsbInterface& usb, ReceivePoll& poll);
     ~BleLink();
 
-    int BtState = 0; // 0 address unchecked, 1 module linked to the address, 2 link to be made
-    bool RemoteConnected = false;
-    int32_t Status_conexao = 0;
-    int32_t tempo_disp = 0;
-    int32_t PioStep = 0;
+    BtStateKind BtState() const { return btState_; }
+    // Access to the logger is established: the remote button disconnects.
+    bool RemoteConnected() const { return remoteConnected_; }
+    ConnectionPhase Status_conexao() const { return phase_; }
+    // Supervision ticks since the last reset (0 to 59).
+    int32_t tempo_disp() const { return tempoDisp_; }
+    PioStepKind PioStep() const { return pioStep_; }
+
+    // What the logger's commands tell the link.
+    // A command went out, or a download finished: the supervision counts from now.
+    void restartSupervision() { tempoDisp_ = 0; }
+    // The logger granted access ('7'): its configuration is asked for next.
+    void accessConfirmed();
+    // The logger's configuration arrived ('1'): it is ready.
+    void configurationReceived() { phase_ = ConnectionPhase::Ready; }
+    // A transfer or a command awaits the logger: the supervision ticks from now on.
+    void superviseFromNow();
+    // A download ended: the supervision stops until the next command.
+    void stopSupervision();
+    // Puts the link into a phase as if its sequence had led there, for those who start in
+    // the middle of a session (tests, replays).
+    void assume(ConnectionPhase phase, BtStateKind bt = BtStateKind::Linked);
+
     std::unique_ptr<Ticker> Timer1; // PIO sequence
     std::unique_ptr<Ticker> Timer3; // supervision
 
@@ -85,6 +134,11 @@ private:
     MainControls& controls_;
     UsbInterface& usb_;
     ReceivePoll& poll_;
+    BtStateKind btState_ = BtStateKind::Unchecked;
+    bool remoteConnected_ = false;
+    ConnectionPhase phase_ = ConnectionPhase::Idle;
+    int32_t tempoDisp_ = 0;
+    PioStepKind pioStep_ = PioStepKind::Pio30;
     // An "AT+ADDR?" is waiting for its answer; texts that arrive otherwise while the address
     // is unchecked (late PIO answers after a refused link) are not taken for it.
     bool addressCheckPending_ = false;

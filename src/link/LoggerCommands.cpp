@@ -28,7 +28,7 @@ QString LoggerCommands::text(Txt id) const {
 }
 
 void LoggerCommands::ReadLoggerConfiguration() {
-    p_.link.tempo_disp = 0;
+    p_.link.restartSupervision();
     p_.poll.ReceiveMode = ReceiveModeKind::Frame;
     p_.usb.write(LoggerFrame::readConfiguration());
     p_.poll.Timer2->start();
@@ -41,7 +41,7 @@ void LoggerCommands::SendRecordingSwitch() {
     p_.poll.ReceiveMode = ReceiveModeKind::Frame;
     if (p_.usb.UsbStatus != 0)
         return;
-    p_.link.tempo_disp = 0;
+    p_.link.restartSupervision();
     p_.usb.write(LoggerFrame::recordingSwitch(p_.controls.RecordingRequested));
     view().StatusBar1[2] = text(Txt::RecordingSwitchSent);
 }
@@ -86,7 +86,7 @@ int LoggerCommands::recordsHeld() const {
 }
 
 void LoggerCommands::ClearLoggerRecords() {
-    p_.link.tempo_disp = 0;
+    p_.link.restartSupervision();
     p_.usb.write(LoggerFrame::clearRecords());
     view().StatusBar1[2] = p_.usb.UsbStatus == 0 ? text(Txt::ClearingRecords) : QString();
 
@@ -135,7 +135,7 @@ void LoggerCommands::Button6Click() {
 
 void LoggerCommands::startDownload() {
     p_.poll.ReceiveMode = ReceiveModeKind::Frame;
-    p_.link.tempo_disp = 0;
+    p_.link.restartSupervision();
     view().StatusBar1[2] = text(Txt::Transferring);
     // The poll listened for module texts; the reply is read once it is whole.
     p_.poll.Timer2->stop();
@@ -162,9 +162,7 @@ void LoggerCommands::startOperation(LoggerOperation operation) {
     quietSeconds_ = 0;
     lastWaiting_ = 0;
     p_.controls.stateOperationStarted();
-    // Restarted, so that its seconds count from the command.
-    p_.link.Timer3->stop();
-    p_.link.Timer3->start();
+    p_.link.superviseFromNow();
 }
 
 void LoggerCommands::endOperation() {
@@ -222,11 +220,10 @@ void LoggerCommands::superviseDownload() {
 }
 
 void LoggerCommands::onAccessReply() {
-    p_.link.Status_conexao = 4;
+    p_.link.accessConfirmed();
     view().StatusBar1[2] = text(Txt::AccessConfirmed);
     p_.controls.RecordingRequested = false;
     view().CheckBox1.checked = false;
-    p_.link.RemoteConnected = true;
     downloadAfterConfiguration_ = false;
     downloadedThisConnection_ = 0;
     p_.controls.stateAccessConfirmed();
@@ -243,7 +240,7 @@ void LoggerCommands::onConfigurationReply() {
     RecordsReplyLength = reply.recordsReplyLength;
     p_.table.ShowLoggerInfo();
 
-    p_.link.Status_conexao = 6;
+    p_.link.configurationReceived();
     view().StatusBar1[2] = text(Txt::ConfigurationReceived);
     p_.controls.stateConfigurationReceived(p_.table.loggerInfo.storedMeasurements > 0);
     p_.table.configurationStale = false;
@@ -295,8 +292,8 @@ void LoggerCommands::finishDownload(bool stopped) {
                                                          Texts::count(receipt.announced));
     p_.controls.stateDownloadFinished();
     p_.poll.Timer2->stop();
-    p_.link.Timer3->stop();
-    p_.link.tempo_disp = 0;
+    p_.link.stopSupervision();
+    p_.link.restartSupervision();
     const QDate today = p_.clock.now().date();
     view().Edit1.text = today.toString(QStringLiteral("dd/MM/yyyy"));
     defaultFileName = today.toString(QStringLiteral("yyyy_MM_dd")) + QStringLiteral("_D00");
@@ -397,11 +394,12 @@ void LoggerCommands::dispatchFrame() {
         // While the logger is ready and nothing is awaited, what was read is the module's
         // text ("OK+LOST" above all), read as a frame because "Configurar" or "Limpar" set
         // the frame mode before asking.
-        if (!busy() && p_.link.Status_conexao == 6 && !p_.link.disconnecting()) {
+        if (!busy() && p_.link.Status_conexao() == ConnectionPhase::Ready &&
+            !p_.link.disconnecting()) {
             const auto* bytes = reinterpret_cast<const char*>(p_.poll.RxBuffer.data());
             p_.link.handleTextReply(QByteArray(
                 bytes, std::min<qsizetype>(p_.poll.bytesRead, ReceivePoll::kTextBufferSize)));
-            if (p_.link.RemoteConnected)
+            if (p_.link.RemoteConnected())
                 p_.poll.Timer2->start();
         }
         return; // otherwise ignored; the poll waits for the next re-arming

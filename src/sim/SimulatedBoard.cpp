@@ -564,9 +564,9 @@ std::optional<qint64> SimulatedBoard::nextActivityMs() const {
     return (*tick + kTicksPerMs - 1) / kTicksPerMs;
 }
 
-qint64 SimulatedBoard::transmit(const QByteArray& bytes, qint64 readyTick) {
+qint64 SimulatedBoard::transmit(const QByteArray& bytes, qint64 readyTick, bool fromLogger) {
     const qint64 start = std::max(readyTick, wireFreeTick_);
-    wire_.push_back(Segment{start, bytes});
+    wire_.push_back(Segment{start, bytes, 0, readyTick, fromLogger});
     wireFreeTick_ = start + qint64(bytes.size()) * kByteTicks;
     return wireFreeTick_;
 }
@@ -580,16 +580,26 @@ void SimulatedBoard::reply(char key, QByteArray bytes, qint64 readyTick) {
     }
     if (bytes.isEmpty())
         return;
-    schedule(readyTick, [this, key, bytes](qint64 tick) {
+    // A logger's reply travels over the link it was asked on; once that link is gone, what
+    // had not been sent never comes.
+    const bool fromLogger = key != SimOptions::kModuleKey;
+    const quint64 link = linkGeneration_;
+    auto linkHolds = [this, fromLogger, link] { return !fromLogger || link == linkGeneration_; };
+    schedule(readyTick, [this, key, bytes, fromLogger, linkHolds](qint64 tick) {
+        if (!linkHolds())
+            return;
         const auto split = options_.splitGapMs.constFind(key);
         if (split == options_.splitGapMs.cend() || bytes.size() < 2) {
-            transmit(bytes, tick);
+            transmit(bytes, tick, fromLogger);
             return;
         }
         const qsizetype half = bytes.size() / 2;
-        const qint64 end = transmit(bytes.left(half), tick);
+        const qint64 end = transmit(bytes.left(half), tick, fromLogger);
         schedule(end + msToTicks(split.value()),
-                 [this, rest = bytes.mid(half)](qint64 t) { transmit(rest, t); });
+                 [this, rest = bytes.mid(half), fromLogger, linkHolds](qint64 t) {
+                     if (linkHolds())
+                         transmit(rest, t, fromLogger);
+                 });
     });
 }
 
@@ -696,14 +706,32 @@ void SimulatedBoard::linkTo(const QString& address, qint64 tick) {
     schedule(tick + msToTicks(options_.lostAfterMs), [this, generation](qint64 t) {
         if (generation != linkGeneration_)
             return; // that link has already ended or been replaced
-        unlink();
+        unlink(t);
         reply(SimOptions::kModuleKey, ModuleText::lostReply(), t);
     });
 }
 
-void SimulatedBoard::unlink() {
+void SimulatedBoard::unlink(qint64 tick) {
     linked_.clear();
     ++linkGeneration_;
+    // The logger's bytes not yet on the line are cut; what follows them moves up.
+    qint64 free = tick;
+    for (auto s = wire_.begin(); s != wire_.end();) {
+        if (s->fromLogger) {
+            const qsizetype sent = qsizetype(std::clamp<qint64>(
+                (tick - s->startTick) / kByteTicks, qint64(s->delivered), s->bytes.size()));
+            if (sent == 0 && s->delivered == 0) {
+                s = wire_.erase(s);
+                continue;
+            }
+            s->bytes.truncate(sent);
+        } else if (s->delivered == 0) {
+            s->startTick = std::max(s->readyTick, free);
+        }
+        free = std::max(free, s->startTick + qint64(s->bytes.size()) * kByteTicks);
+        ++s;
+    }
+    wireFreeTick_ = free;
 }
 
 void SimulatedBoard::handleBlock(const QByteArray& block) {
@@ -735,7 +763,7 @@ void SimulatedBoard::handleAtCommand(const QByteArray& text) {
         if (linked_.isEmpty()) {
             reply(module, ModuleText::okReply(), ready);
         } else {
-            unlink();
+            unlink(nowTick());
             reply(module, ModuleText::lostReply(), ready);
         }
         break;

@@ -142,19 +142,22 @@ private:
         qint64 startTick;
         QByteArray bytes;
         qsizetype delivered = 0;
+        qint64 readyTick = 0;    // when its sender had it ready
+        bool fromLogger = false; // sent by the logger over the link, not by the module
     };
 
     qint64 nowTick() const;
     void catchUp();
     void schedule(qint64 tick, std::function<void(qint64)> action);
     void reply(char key, QByteArray bytes, qint64 readyTick);
-    qint64 transmit(const QByteArray& bytes, qint64 readyTick);
+    qint64 transmit(const QByteArray& bytes, qint64 readyTick, bool fromLogger);
 
     void handleBlock(const QByteArray& block);
     void handleAtCommand(const QByteArray& text);
     void handleFrame(const QByteArray& frame);
     void linkTo(const QString& address, qint64 tick);
-    void unlink();
+    // The link drops at `tick`: what the logger had not yet got onto the line never comes.
+    void unlink(qint64 tick);
 
     QByteArray configurationReply() const;
     QByteArray recordsReply() const;

@@ -96,7 +96,7 @@ void TestArtefacts::downloadReplayed() {
     s.Button2Click();
     s.DeviceChosen(QStringLiteral("1"), QString::fromLatin1(kAddress));
     s.Button3Click();
-    QVERIFY(waitFor([&] { return s.link().Status_conexao == 6; }));
+    QVERIFY(waitFor([&] { return s.link().Status_conexao() == ConnectionPhase::Ready; }));
     s.Button6Click();
     QVERIFY(waitFor([&] { return s.view().StatusBar1[2] == s.text(Txt::Done); }));
     s.Edit3Change(QStringLiteral("Ensaio p"));
@@ -105,7 +105,7 @@ void TestArtefacts::downloadReplayed() {
     s.Salvarcomo1Click([] { return QStringLiteral("replayed.dat"); });
     s.CheckBox1Click(false);
     s.Button3Click();
-    QVERIFY(waitFor([&] { return !s.link().RemoteConnected && s.view().Button2.enabled; }));
+    QVERIFY(waitFor([&] { return !s.link().RemoteConnected() && s.view().Button2.enabled; }));
     s.Button2Click();
 
     QVERIFY2(f.prompt.messages.isEmpty(), qPrintable(f.prompt.messages.join('\n')));

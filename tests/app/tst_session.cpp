@@ -52,11 +52,11 @@ void TestSession::startUpState() {
     QCOMPARE(s.usb().UsbOpen, false);
     QCOMPARE(s.usb().UsbStatus, 0);
     QCOMPARE(s.poll().ReceiveMode, ReceiveModeKind::Frame);
-    QCOMPARE(s.link().BtState, 0);
-    QCOMPARE(s.link().RemoteConnected, false);
-    QCOMPARE(s.link().Status_conexao, 0);
-    QCOMPARE(s.link().tempo_disp, 0);
-    QCOMPARE(s.link().PioStep, 0);
+    QCOMPARE(s.link().BtState(), BtStateKind::Unchecked);
+    QCOMPARE(s.link().RemoteConnected(), false);
+    QCOMPARE(s.link().Status_conexao(), ConnectionPhase::Idle);
+    QCOMPARE(s.link().tempo_disp(), 0);
+    QCOMPARE(s.link().PioStep(), PioStepKind::Pio30);
     QCOMPARE(s.commands().RecordsReplyLength, 0u);
     QCOMPARE(int(s.poll().RxBuffer.size()), 26000);
     QCOMPARE(s.table().RecordOrigin, RecordOriginKind::Downloaded);
@@ -290,7 +290,7 @@ void TestSession::linkFailureResetAfterWriteFailure() {
     f.session->Button2Click();
     MainSession& s = *f.session;
     s.CheckBox1Click(true);
-    s.link().RemoteConnected = true;
+    s.link().assume(ConnectionPhase::Ready);
     s.poll().Timer2->start();
     s.link().Timer3->start();
 
@@ -304,7 +304,7 @@ void TestSession::linkFailureResetAfterWriteFailure() {
     const MainViewState& v = s.view();
     QCOMPARE(f.prompt.messages, (QStringList{sendMessage, resetMessage}));
     QVERIFY(!s.usb().UsbOpen);
-    QVERIFY(!s.link().RemoteConnected);
+    QVERIFY(!s.link().RemoteConnected());
     QVERIFY(v.Button2.enabled);
     QCOMPARE(v.Button2.caption, caption);
     QCOMPARE(v.Button3.caption, caption);

@@ -47,7 +47,7 @@ void TestConnection::connectWhenAlreadyLinked() {
     QVERIFY(!f.v().Button2.enabled); // row 7
     f.time.advance(180);
     // The module reports the link: row 8.
-    QCOMPARE(f.s().link().BtState, 1);
+    QCOMPARE(f.s().link().BtState(), BtStateKind::Linked);
     QCOMPARE(f.v().StatusBar1[1], "BT Conectado. Dispositivo: " + kAddress);
     QCOMPARE(f.v().StatusBar1[2], QString("Acessando..."));
     QVERIFY(!f.v().Button2.enabled && !f.v().Button3.enabled && f.v().Button7.enabled);
@@ -61,7 +61,7 @@ void TestConnection::connectWhenAlreadyLinked() {
     QCOMPARE(f.time.nowMs(), 4060);
 
     const MainViewState& v = f.v();
-    QVERIFY(f.s().link().RemoteConnected);
+    QVERIFY(f.s().link().RemoteConnected());
     QCOMPARE(v.Button3.caption, QString("Desconectar"));
     QCOMPARE(v.StatusBar1[2], QString("Concluido"));
     QCOMPARE(v.Panel7, PanelColour::Lime);
@@ -80,10 +80,10 @@ void TestConnection::connectWithNewLink() {
     Link f('i');
     f.s().Button3Click();
     f.time.advance(180);
-    QCOMPARE(f.s().link().BtState, 2);
+    QCOMPARE(f.s().link().BtState(), BtStateKind::MustConnect);
     QCOMPARE(f.sent(), (QStringList{"0 AT+ADDR?", "180 AT+CON" + kAddress}));
     f.time.advance(180); // "OK+CONNA" and "OK+CONN" arrive in one tick
-    QCOMPARE(f.s().link().Status_conexao, 1);
+    QCOMPARE(f.s().link().Status_conexao(), ConnectionPhase::ModuleLinked);
     QCOMPARE(f.v().Panel7, PanelColour::Lime);
     QVERIFY(!f.v().Button3.enabled && !f.v().Button7.enabled);
     QVERIFY(f.time.advanceUntil([&] { return f.ready(); }, 10000));
@@ -111,13 +111,18 @@ void TestConnection::accessTimeOut() {
     o.dropped = "7";
     Link f(language, o);
     f.s().Button3Click();
-    QVERIFY(f.time.advanceUntil([&] { return f.s().link().Status_conexao == 3; }, 5000));
     QVERIFY(f.time.advanceUntil(
-        [&] { return !f.prompt.messages.isEmpty() || f.s().link().Status_conexao == 0; }, 10000));
+        [&] { return f.s().link().Status_conexao() == ConnectionPhase::AccessRequested; }, 5000));
+    QVERIFY(f.time.advanceUntil(
+        [&] {
+            return !f.prompt.messages.isEmpty() ||
+                   f.s().link().Status_conexao() == ConnectionPhase::Idle;
+        },
+        10000));
     // The supervision gave up, then disconnected (the module had acknowledged the PIO).
-    QCOMPARE(f.s().link().Status_conexao, 0);
+    QCOMPARE(f.s().link().Status_conexao(), ConnectionPhase::Idle);
     QCOMPARE(f.prompt.messages, messages);
-    QVERIFY(f.time.advanceUntil([&] { return !f.s().link().RemoteConnected; }, 5000));
+    QVERIFY(f.time.advanceUntil([&] { return !f.s().link().RemoteConnected(); }, 5000));
     QCOMPARE(f.v().StatusBar1[2], QString("Desconetado"));
     QVERIFY(f.v().Button2.enabled && f.v().Button7.enabled);
     QVERIFY(!f.board->isLinked());
@@ -139,16 +144,18 @@ void TestConnection::configurationTimeOut() {
     o.dropped = "1";
     Link f(language, o);
     f.s().Button3Click();
-    QVERIFY(f.time.advanceUntil([&] { return f.s().link().Status_conexao == 4; }, 5000));
+    QVERIFY(f.time.advanceUntil(
+        [&] { return f.s().link().Status_conexao() == ConnectionPhase::AccessConfirmed; }, 5000));
     const qint64 t4 = f.time.nowMs();
-    QVERIFY(f.time.advanceUntil([&] { return f.s().link().Status_conexao == 0; }, 10000));
+    QVERIFY(f.time.advanceUntil(
+        [&] { return f.s().link().Status_conexao() == ConnectionPhase::Idle; }, 10000));
     QVERIFY(f.time.nowMs() - t4 <= 6000);
     if (language == 'p')
         messages =
             QStringList{QString::fromUtf8("Feche o programa, desconecte e reconecte a "
                                           "interface,reinicie o programa e tente novamente")};
     QCOMPARE(f.prompt.messages, messages);
-    QVERIFY(f.time.advanceUntil([&] { return !f.s().link().RemoteConnected; }, 5000));
+    QVERIFY(f.time.advanceUntil([&] { return !f.s().link().RemoteConnected(); }, 5000));
     QVERIFY(f.v().Button2.enabled);
 }
 
@@ -173,7 +180,7 @@ void TestConnection::disconnect() {
     QVERIFY(!f.v().Button2.enabled); // row 16
     QCOMPARE(f.v().StatusBar1[2], QString("Ativando/Desativando leitura de registros"));
     QCOMPARE(f.s().records().rowCountTotal(), 2);
-    QVERIFY(f.time.advanceUntil([&] { return !f.s().link().RemoteConnected; }, 5000));
+    QVERIFY(f.time.advanceUntil([&] { return !f.s().link().RemoteConnected(); }, 5000));
     const QStringList all = f.sent(t0);
     QCOMPARE(all.mid(before),
              (QStringList{"0 " + frame, "500 AT+PIO30", "1500 AT+PIO31", "2000 AT"}));
@@ -185,7 +192,7 @@ void TestConnection::disconnect() {
     QCOMPARE(v.Button3.caption, QString("Conectar"));
     QCOMPARE(v.Panel7, PanelColour::Red);
     QVERIFY(v.Button2.enabled && v.Button7.enabled && !v.Button4.enabled && !v.CheckBox1.enabled);
-    QCOMPARE(f.s().link().BtState, 0);
+    QCOMPARE(f.s().link().BtState(), BtStateKind::Unchecked);
     QVERIFY(!f.s().poll().Timer2->isActive() && !f.s().link().Timer3->isActive());
     // And the next connection works from the start.
     f.connect();
@@ -279,12 +286,12 @@ void TestConnection::connectionRefused() {
     f.s().Button3Click();
     QVERIFY(f.time.advanceUntil([&] { return f.v().StatusBar1[1] == status; }, 3000));
     const MainViewState& v = f.v();
-    QCOMPARE(f.s().link().BtState, 0);
-    QCOMPARE(f.s().link().Status_conexao, 0);
+    QCOMPARE(f.s().link().BtState(), BtStateKind::Unchecked);
+    QCOMPARE(f.s().link().Status_conexao(), ConnectionPhase::Idle);
     QVERIFY(v.Button2.enabled && v.Button7.enabled); // row 10
     QVERIFY(!v.Button4.enabled && !v.CheckBox1.enabled);
     // The PIO sequence already started still runs, access request included.
-    QVERIFY(f.time.advanceUntil([&] { return f.s().link().PioStep == 8; }, 6000));
+    QVERIFY(f.time.advanceUntil([&] { return f.s().link().PioStep() == PioStepKind::Done; }, 6000));
     QCOMPARE(f.sent().last().section(' ', 1), QString("05 37 00 00 01"));
     // The user closes the interface: nothing runs on, nothing more is sent.
     QVERIFY(f.v().Button2.enabled);
@@ -359,14 +366,15 @@ void TestConnection::linkLostInAnyState() {
     // Lost while a reply is read in frame mode, it goes unnoticed; the time-outs then end
     // the attempt and the disconnect finds the module without a link.
     QVERIFY(f.time.advanceUntil([&] { return f.v().StatusBar1[2] == "Desconetado"; }, 15000));
-    QVERIFY(!f.s().link().RemoteConnected);
-    QCOMPARE(f.s().link().Status_conexao, 0);
+    QVERIFY(!f.s().link().RemoteConnected());
+    QCOMPARE(f.s().link().Status_conexao(), ConnectionPhase::Idle);
     QVERIFY(f.v().Button2.enabled && f.v().Button7.enabled);
     f.time.advance(20000);
     QVERIFY(!f.s().link().Timer3->isActive());
     // A new connection works.
     f.s().Button3Click();
-    QVERIFY(f.time.advanceUntil([&] { return f.s().link().Status_conexao >= 1; }, 5000));
+    QVERIFY(f.time.advanceUntil(
+        [&] { return f.s().link().Status_conexao() >= ConnectionPhase::ModuleLinked; }, 5000));
 }
 
 void TestConnection::splitModuleReplyIsIgnored() {
@@ -376,7 +384,7 @@ void TestConnection::splitModuleReplyIsIgnored() {
     f.s().Button3Click();
     f.time.advance(400);
     // "OK+ADDR:..." never arrived whole: the module is told to connect.
-    QCOMPARE(f.s().link().BtState, 2);
+    QCOMPARE(f.s().link().BtState(), BtStateKind::MustConnect);
     QVERIFY(f.sent().last().contains("AT+CON" + kAddress));
 }
 
@@ -391,7 +399,7 @@ void TestConnection::recordsReplyNeverCompletes() {
     QVERIFY(f.v().DownloadProgress > 0 && f.v().DownloadProgress < 100);
     // The user can still disconnect.
     f.s().Button3Click();
-    QVERIFY(f.time.advanceUntil([&] { return !f.s().link().RemoteConnected; }, 5000));
+    QVERIFY(f.time.advanceUntil([&] { return !f.s().link().RemoteConnected(); }, 5000));
     QCOMPARE(f.v().DownloadProgress, -1);
 }
 
@@ -539,7 +547,7 @@ void TestConnection::nothingToAskFor() {
     }
     f.s().Button3Click();
     QVERIFY(f.prompt.saveQuestions.empty());
-    QVERIFY(f.time.advanceUntil([&] { return !f.s().link().RemoteConnected; }, 5000));
+    QVERIFY(f.time.advanceUntil([&] { return !f.s().link().RemoteConnected(); }, 5000));
 }
 
 void TestConnection::downloadAfterClearingReadsConfigurationFirst_data() {
@@ -627,7 +635,7 @@ void TestConnection::commandsAreOffWhileDisconnecting() {
         QVERIFY(commandsOff());
         f.s().Button3Click();
     }
-    QVERIFY(f.time.advanceUntil([&] { return !f.s().link().RemoteConnected; }, 5000));
+    QVERIFY(f.time.advanceUntil([&] { return !f.s().link().RemoteConnected(); }, 5000));
     QVERIFY(commandsOff());
     QCOMPARE(f.sent(t0).mid(before),
              (QStringList{"0 05 36 35 00 01", "500 AT+PIO30", "1500 AT+PIO31", "2000 AT"}));

@@ -95,7 +95,7 @@ void TestTransfer::commandsWaitForTheLogger() {
     QCOMPARE(f.board->receivedBlocks().size(), sent);
     QCOMPARE(int(f.prompt.questions.size()), questions);
     QVERIFY(!s.controls().RecordingRequested);
-    QCOMPARE(s.link().BtState, 1);
+    QCOMPARE(s.link().BtState(), BtStateKind::Linked);
 
     if (operation == "download" && answered) {
         // The logger's description stayed whole: every record arrives with its decimals.
@@ -117,7 +117,7 @@ void TestTransfer::commandsWaitForTheLogger() {
                                 : QString::fromUtf8("O registrador não respondeu.");
     QCOMPARE(f.prompt.messages, QStringList{message});
     QVERIFY(f.v().Button4.enabled && f.v().CheckBox1.enabled && f.v().Button3.enabled);
-    QVERIFY(s.link().RemoteConnected);
+    QVERIFY(s.link().RemoteConnected());
 }
 
 void TestTransfer::disconnectAbandonsDownload_data() {
@@ -148,14 +148,14 @@ void TestTransfer::disconnectAbandonsDownload() {
         // The download goes on as if nothing had been clicked.
         QVERIFY(f.time.advanceUntil([&] { return !s.commands().busy(); }, 20000));
         QCOMPARE(s.commands().receipt.received, 2000);
-        QVERIFY(s.link().RemoteConnected);
+        QVERIFY(s.link().RemoteConnected());
         return;
     }
     QCOMPARE(f.board->receivedBlocks().last().bytes,
              LoggerFrame::command(LoggerFrame::RecordingSwitch, LoggerFrame::kRecordingOff));
     // The record bytes still on their way are not taken for module texts: the disconnect
     // ends with the module's "OK+LOST" once they are through.
-    QVERIFY(f.time.advanceUntil([&] { return !s.link().RemoteConnected; }, 30000));
+    QVERIFY(f.time.advanceUntil([&] { return !s.link().RemoteConnected(); }, 30000));
     QCOMPARE(f.v().StatusBar1[1], "BT Desconectado. Dispositivo: " + kAddress);
     QCOMPARE(f.v().StatusBar1[2], QString("Desconetado"));
     QCOMPARE(s.records().rowCountTotal(), 2); // the partial reply was discarded
@@ -191,7 +191,7 @@ void TestTransfer::lostLinkNoticedWhileIdle() {
         f.board->close();
     }
     const qint64 t0 = f.time.nowMs();
-    QVERIFY(f.time.advanceUntil([&] { return !s.link().RemoteConnected; }, 10000));
+    QVERIFY(f.time.advanceUntil([&] { return !s.link().RemoteConnected(); }, 10000));
     // Noticed within a poll tick or two of the event.
     QVERIFY2(f.time.nowMs() - (how == "unplugged" ? t0 : 9000) <= 400,
              qPrintable(QString::number(f.time.nowMs())));
@@ -276,13 +276,13 @@ void TestTransfer::stalledDownloadEnds() {
     QCOMPARE(s.recordsUnsaved(), received > 0);
     QVERIFY(f.v().Salvarcomo1.enabled);
     // The connection is still usable.
-    QVERIFY(s.link().RemoteConnected);
+    QVERIFY(s.link().RemoteConnected());
     QVERIFY(f.v().Button5.enabled && f.v().Button6.enabled && f.v().Button4.enabled);
     QCOMPARE(s.poll().ReceiveMode, ReceiveModeKind::Text);
     QVERIFY(s.poll().Timer2->isActive());
     f.prompt.saveAnswers = {SaveChoice::Discard};
     s.Button3Click();
-    QVERIFY(f.time.advanceUntil([&] { return !s.link().RemoteConnected; }, 80000));
+    QVERIFY(f.time.advanceUntil([&] { return !s.link().RemoteConnected(); }, 80000));
     QCOMPARE(f.v().StatusBar1[2], QString("Desconetado"));
 }
 
@@ -307,7 +307,7 @@ void TestTransfer::recordsBeyondOneReply() {
     QVERIFY(s.recordsUnsaved() && f.v().Salvarcomo1.enabled);
     f.prompt.saveAnswers = {SaveChoice::Discard};
     s.Button3Click();
-    QVERIFY(f.time.advanceUntil([&] { return !s.link().RemoteConnected; }, 60000));
+    QVERIFY(f.time.advanceUntil([&] { return !s.link().RemoteConnected(); }, 60000));
     QCOMPARE(f.v().StatusBar1[2], QString("Desconetado"));
 }
 
@@ -380,7 +380,7 @@ void TestTransfer::connectingReplacesAnOpenedFile() {
     f.download();
     const QString path = f.save(QStringLiteral("a.dat"));
     f.s().Button3Click();
-    QVERIFY(f.time.advanceUntil([&] { return !f.s().link().RemoteConnected; }, 5000));
+    QVERIFY(f.time.advanceUntil([&] { return !f.s().link().RemoteConnected(); }, 5000));
     f.s().Abrir1Click([path] { return path; });
     QVERIFY(f.v().caption.contains("a.dat"));
     QVERIFY(f.v().Grafico1.enabled && f.v().Imprimir1.enabled);

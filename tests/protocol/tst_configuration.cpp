@@ -25,7 +25,7 @@ struct Connected : SessionFixture {
     explicit Connected(char language = 'p') : SessionFixture(language) {
         s().FormShow();
         s().Button2Click();
-        s().link().Status_conexao = 4;
+        s().link().assume(ConnectionPhase::AccessConfirmed);
         fake->incoming = configurationReply();
         s().poll().ReceiveMode = ReceiveModeKind::Frame;
         s().Timer2Timer();

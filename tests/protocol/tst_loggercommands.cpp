@@ -35,7 +35,7 @@ struct Ready : SessionFixture {
         s().FormShow();
         s().Button2Click();
         s().DeviceChosen("1", "A1B2C3D4E5F6");
-        s().link().Status_conexao = 4;
+        s().link().assume(ConnectionPhase::AccessConfirmed);
         deliver(configurationFrame(stored, 5 + 7 * perMeasurement * stored, perMeasurement),
                 ReceiveModeKind::Frame);
         log.writes.clear();
@@ -81,7 +81,7 @@ void TestLoggerCommands::configurationReply() {
     SessionFixture f('i');
     f.s().FormShow();
     f.s().Button2Click();
-    f.s().link().Status_conexao = 4;
+    f.s().link().assume(ConnectionPhase::AccessConfirmed);
     f.fake->incoming = configurationFrame(stored, length, perMeasurement);
     f.s().poll().ReceiveMode = ReceiveModeKind::Frame;
     f.s().Timer2Timer();

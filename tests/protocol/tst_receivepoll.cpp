@@ -72,19 +72,19 @@ void TestReceivePoll::dispatch() {
     QFETCH(QByteArray, frame);
     QFETCH(QString, effect);
     PollFixture f;
-    f.s().link().Status_conexao = 3;
+    f.s().link().assume(ConnectionPhase::AccessRequested);
     f.receive(frame, ReceiveModeKind::Frame);
     MainSession& s = f.s();
     QCOMPARE(s.poll().bytesRead, uint32_t(frame.size()));
 
     if (effect == "access") {
-        QCOMPARE(s.link().Status_conexao, 4);
-        QVERIFY(s.link().RemoteConnected);
+        QCOMPARE(s.link().Status_conexao(), ConnectionPhase::AccessConfirmed);
+        QVERIFY(s.link().RemoteConnected());
         QCOMPARE(f.log.writes, QList<QByteArray>{LoggerFrame::readConfiguration()});
         QVERIFY(s.poll().Timer2->isActive()); // the configuration request runs the poll again
         QCOMPARE(s.poll().ReceiveMode, ReceiveModeKind::Frame);
     } else if (effect == "configuration") {
-        QCOMPARE(s.link().Status_conexao, 6);
+        QCOMPARE(s.link().Status_conexao(), ConnectionPhase::Ready);
         QCOMPARE(s.commands().RecordsReplyLength, 145u);
         QCOMPARE(s.table().loggerInfo.equipmentNumber, 1234);
         // Ready, the poll reads module texts, so that a lost link shows at once.
@@ -96,9 +96,9 @@ void TestReceivePoll::dispatch() {
         QCOMPARE(s.poll().ReceiveMode, ReceiveModeKind::Text);
     } else if (effect == "text") {
         QCOMPARE(s.poll().ReceiveMode, ReceiveModeKind::Text);
-        QCOMPARE(s.link().Status_conexao, 3);
+        QCOMPARE(s.link().Status_conexao(), ConnectionPhase::AccessRequested);
     } else {
-        QCOMPARE(s.link().Status_conexao, 3);
+        QCOMPARE(s.link().Status_conexao(), ConnectionPhase::AccessRequested);
         QCOMPARE(s.poll().ReceiveMode, ReceiveModeKind::Frame);
         QVERIFY(f.log.writes.isEmpty());
         QVERIFY(f.v().StatusBar1[2].isEmpty());
@@ -122,9 +122,10 @@ void TestReceivePoll::configurationLength() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, accepted);
     PollFixture f;
-    f.s().link().Status_conexao = 4;
+    f.s().link().assume(ConnectionPhase::AccessConfirmed);
     f.receive(bytes, ReceiveModeKind::Frame);
-    QCOMPARE(f.s().link().Status_conexao, accepted ? 6 : 4);
+    QCOMPARE(f.s().link().Status_conexao(),
+             accepted ? ConnectionPhase::Ready : ConnectionPhase::AccessConfirmed);
     QCOMPARE(f.s().table().loggerInfo.recordsPerMeasurement, accepted ? 10 : 0);
     QCOMPARE(f.s().commands().RecordsReplyLength, accepted ? 145u : 0u);
 }
@@ -152,16 +153,15 @@ void TestReceivePoll::rearm() {
 
 void TestReceivePoll::textModeTakesWholeQueue() {
     PollFixture f;
-    f.s().link().BtState = 2;
-    f.s().link().Status_conexao = 0;
+    f.s().link().assume(ConnectionPhase::Idle, BtStateKind::MustConnect);
     // A reply with 40 bytes before it: not a reply, and nothing is left for the next tick.
     f.receive(QByteArray(40, '#') + "OK+CONN", ReceiveModeKind::Text);
     QCOMPARE(f.s().poll().TextBuffer.size(), 36);
-    QCOMPARE(f.s().link().Status_conexao, 0);
+    QCOMPARE(f.s().link().Status_conexao(), ConnectionPhase::Idle);
     QVERIFY(f.fake->incoming.isEmpty());
     QVERIFY(f.s().poll().Timer2->isActive()); // text mode keeps polling
     f.receive("OK+CONN", ReceiveModeKind::Text);
-    QCOMPARE(f.s().link().Status_conexao, 1);
+    QCOMPARE(f.s().link().Status_conexao(), ConnectionPhase::ModuleLinked);
 }
 
 void TestReceivePoll::frameModeCapsAt26000() {
@@ -173,9 +173,9 @@ void TestReceivePoll::frameModeCapsAt26000() {
 
 void TestReceivePoll::staleBytesNeverRead() {
     PollFixture f;
-    f.s().link().Status_conexao = 4;
+    f.s().link().assume(ConnectionPhase::AccessConfirmed);
     f.receive(configurationReply(), ReceiveModeKind::Frame);
-    QCOMPARE(f.s().link().Status_conexao, 6);
+    QCOMPARE(f.s().link().Status_conexao(), ConnectionPhase::Ready);
     // A short frame after a long one: what follows it in the buffer is not old data.
     f.receive(QByteArray(1, '\x01') + LoggerFrame::AccessRequest, ReceiveModeKind::Frame);
     QVERIFY(std::all_of(f.s().poll().RxBuffer.begin() + 2, f.s().poll().RxBuffer.end(),
@@ -200,7 +200,7 @@ void TestReceivePoll::failedReadIsALostInterface() {
     });
     f.s().FormShow();
     f.s().Button2Click();
-    f.s().link().Status_conexao = 3;
+    f.s().link().assume(ConnectionPhase::AccessRequested);
     fake->incoming = LoggerReply::acknowledgement(LoggerFrame::AccessRequest);
     f.s().poll().ReceiveMode = ReceiveModeKind::Frame;
     f.s().Timer2Timer();

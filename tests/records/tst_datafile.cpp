@@ -84,7 +84,7 @@ struct Session : SessionFixture {
         s().FormShow();
         s().Button2Click();
         s().DeviceChosen("1", "A1B2C3D4E5F6");
-        s().link().Status_conexao = 4;
+        s().link().assume(ConnectionPhase::AccessConfirmed);
         deliver(configurationFrame(logger));
         s().Button6Click();
         deliver(Replies::records(logger.records));

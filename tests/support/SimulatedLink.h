@@ -36,7 +36,7 @@ struct Link : SessionFixture {
         return out;
     }
 
-    bool ready() { return s().link().Status_conexao == 6; }
+    bool ready() { return s().link().Status_conexao() == ConnectionPhase::Ready; }
     void connect() {
         s().Button3Click();
         QVERIFY(time.advanceUntil([&] { return ready(); }, 20000));
