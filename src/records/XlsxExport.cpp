@@ -124,8 +124,8 @@ QList<SeriesRows> writeRecords(Book& book, lxw_worksheet* sheet, const Content& 
         const QString measurement = m.number              ? QString::number(*m.number)
                                     : m.separatorRow >= 0 ? cellText(m.separatorRow, 1)
                                                           : QString();
-        series.append({Texts::text(Txt::StatsMeasurement, c.language).arg(measurement), row + 1,
-                       row + lxw_row_t(m.records.size())});
+        series.append({Texts::text(Txt::StatsMeasurement, c.language).arg(measurement).trimmed(),
+                       row + 1, row + lxw_row_t(m.records.size())});
         for (const TypedRecord& r : m.records) {
             ++row;
             if (m.number)
