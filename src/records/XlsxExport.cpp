@@ -7,6 +7,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <array>
 
 namespace XlsxExport {
@@ -35,10 +36,6 @@ struct Book {
     }
 
     QByteArray text(Txt id) const { return Texts::text(id, language_).toUtf8(); }
-
-    lxw_worksheet* addSheet(Txt name) {
-        return workbook_add_worksheet(workbook_, text(name).constData());
-    }
 
     void write(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Cell& cell,
                lxw_format* textFormat = nullptr) {
@@ -70,14 +67,20 @@ struct Book {
             worksheet_write_string(sheet, row, col, s.toUtf8().constData(), format);
     }
 
-    // A sheet of label and value rows laid out by the caller; the labels in bold.
-    void addTable(Txt name, const Rows& rows) {
-        lxw_worksheet* sheet = addSheet(name);
-        for (lxw_row_t r = 0; r < lxw_row_t(rows.size()); ++r)
+    // A sheet of rows laid out by the caller; the captions of the first column in bold.
+    lxw_error addTable(Txt name, const Rows& rows) {
+        lxw_worksheet* sheet = workbook_add_worksheet(workbook_, text(name).constData());
+        if (!sheet)
+            return LXW_ERROR_PARAMETER_VALIDATION;
+        lxw_col_t columns = 1;
+        for (lxw_row_t r = 0; r < lxw_row_t(rows.size()); ++r) {
+            columns = std::max(columns, lxw_col_t(rows[r].size()));
             for (lxw_col_t c = 0; c < lxw_col_t(rows[r].size()); ++c)
                 write(sheet, r, c, rows[r][c], c == 0 ? bold_ : nullptr);
+        }
         worksheet_set_column(sheet, 0, 0, 34, nullptr);
-        worksheet_set_column(sheet, 1, 64, 20, nullptr);
+        worksheet_set_column(sheet, 1, columns, 20, nullptr);
+        return LXW_NO_ERROR;
     }
 
     // A value shown with exactly the decimals it has.
@@ -199,10 +202,11 @@ QString build(const QString& file, const QString& scratch, const Content& c) {
         error = LXW_ERROR_PARAMETER_VALIDATION;
     } else {
         const QList<SeriesRows> series = writeRecords(book, records, c);
-        book.addTable(Txt::SheetStatistics, c.statistics);
-        book.addTable(Txt::SheetLogger, c.logger);
+        error = book.addTable(Txt::SheetStatistics, c.statistics);
+        if (error == LXW_NO_ERROR)
+            error = book.addTable(Txt::SheetLogger, c.logger);
         // A chart needs a line to draw.
-        if (!series.isEmpty())
+        if (error == LXW_NO_ERROR && !series.isEmpty())
             error = addChart(book, recordsName, series, c);
     }
     // Closing writes the file, and frees the workbook whatever happened before.
