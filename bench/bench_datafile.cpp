@@ -1,8 +1,13 @@
 // Reading the largest data file the reader takes (154,810 characters, about 3,770 record lines),
-// writing the largest record set a download gives (3713 records), and its CSV export.
+// writing the largest record set a download gives (3713 records), and its CSV and spreadsheet
+// exports.
+#include "analysis/StatisticsFormat.h"
 #include "records/CsvExport.h"
 #include "records/DataFile.h"
 #include "records/RecordCells.h"
+#include "records/XlsxExport.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +75,26 @@ void BM_CsvLargestRecordSet(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CsvLargestRecordSet)->Unit(benchmark::kMillisecond);
+
+// The whole export as "Exportar planilha..." runs it: the typed view, the statistics with
+// limits, the workbook with its chart, and the file put in place. Target: below 200 ms.
+void BM_XlsxLargestRecordSet(benchmark::State& state) {
+    RecordSet table;
+    LoggerInfo info;
+    fillLargestTable(table, info);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("largest.xlsx");
+    const Limits limits{0.0, 250.0};
+    for (auto _ : state) {
+        const RecordView view = RecordView::build(table, {"09/12/2025", false, u'.', "BAR"});
+        const Statistics st = Statistics::of(view, Statistics::Quantity::of(1, 0), limits);
+        const AtomicFile::Result written = XlsxExport::write(
+            path, {'p', table, view, StatisticsFormat::sheet(st, limits, table, 'p'), {}});
+        if (!written.ok())
+            state.SkipWithError("the workbook was not written");
+    }
+}
+BENCHMARK(BM_XlsxLargestRecordSet)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,8 +6,9 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev
   libftdi1-dev
+  libxlsxwriter-dev
   xvfb xauth imagemagick
-  poppler-utils
+  poppler-utils python3-openpyxl
   libbenchmark-dev
   clang clang-format libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core

@@ -1,5 +1,9 @@
 #include "StatisticsFormat.h"
 
+#include "app/Texts.h"
+
+#include <QLocale>
+
 #include <functional>
 
 namespace {
@@ -19,10 +23,11 @@ template <typename T> QString whole(const std::optional<T>& v) {
     return v ? QString::number(*v) : QString();
 }
 
-// A figure of a summary as text, and whether JSON writes it as a string.
+// A figure of a summary as text, and whether it is a date-time (JSON writes those as strings,
+// every other figure as a number).
 struct Field {
     QString key;
-    bool isString;
+    bool isTime;
     std::function<QString(const Summary&)> text;
 };
 
@@ -87,7 +92,7 @@ QString jsonValue(const Field& f, const Summary& s) {
     const QString v = f.text(s);
     if (v.isEmpty())
         return QStringLiteral("null");
-    return f.isString ? jsonString(v) : v;
+    return f.isTime ? jsonString(v) : v;
 }
 
 QString jsonObject(const QList<Field>& fs, const Summary& s) {
@@ -117,12 +122,88 @@ namespace StatisticsFormat {
 QList<Row> rows(const Statistics& st) {
     QList<Row> out;
     for (const Field& f : fields(st)) {
-        Row r{f.key, {}};
+        Row r{f.key, {}, f.isTime};
         for (const Summary& s : st.measurements)
             r.values << f.text(s);
         r.values << f.text(st.all);
         out << r;
     }
+    return out;
+}
+
+QString label(const QString& key, char language) {
+    static const std::pair<const char16_t*, Txt> kPlain[] = {
+        {u"records", Txt::StatsRecords},
+        {u"first", Txt::StatsFirst},
+        {u"last", Txt::StatsLast},
+        {u"span_s", Txt::StatsSpan},
+        {u"interval_s", Txt::StatsInterval},
+        {u"min", Txt::StatsMin},
+        {u"min_record", Txt::StatsMinRecord},
+        {u"min_time", Txt::StatsMinTime},
+        {u"max", Txt::StatsMax},
+        {u"max_record", Txt::StatsMaxRecord},
+        {u"max_time", Txt::StatsMaxTime},
+        {u"mean", Txt::StatsMean},
+        {u"sd", Txt::StatsSd},
+        {u"mkt", Txt::StatsMkt},
+    };
+    for (const auto& [name, id] : kPlain)
+        if (key == QStringView(name))
+            return Texts::text(id, language);
+    static const std::pair<const char16_t*, Txt> kSide[] = {
+        {u"records", Txt::StatsOutsideRecords},
+        {u"excursions", Txt::StatsExcursions},
+        {u"duration_s", Txt::StatsDuration},
+        {u"first_time", Txt::StatsFirstTime},
+    };
+    const bool below = key.startsWith(u"below_");
+    const QString rest = key.mid(6);
+    for (const auto& [name, id] : kSide)
+        if (rest == QStringView(name))
+            return Texts::text(below ? Txt::StatsBelow : Txt::StatsAbove, language)
+                .arg(Texts::text(id, language));
+    return key;
+}
+
+XlsxExport::Rows sheet(const Statistics& st, const Limits& limits, const RecordSet& table,
+                       char language) {
+    using XlsxExport::Cell;
+    // A figure as the text forms write it, typed: the number keeps the decimals it shows.
+    const auto number = [](const QString& text) -> Cell {
+        if (const std::optional<RecordCells::CellNumber> n = RecordCells::parseNumber(text))
+            return *n;
+        return text;
+    };
+    XlsxExport::Rows out = {{Texts::text(Txt::Label10, language), st.unit}};
+    const std::pair<Txt, std::optional<double>> limitRows[] = {{Txt::StatsLower, limits.lower},
+                                                               {Txt::StatsUpper, limits.upper}};
+    for (const auto& [caption, value] : limitRows)
+        if (value)
+            out.append({Texts::text(caption, language),
+                        number(QString::number(*value, 'f', QLocale::FloatingPointShortest))});
+    out.append(QList<Cell>());
+
+    QList<Cell> header = {Cell()};
+    for (const Summary& s : st.measurements)
+        header << Texts::text(Txt::StatsMeasurement, language).arg(s.measurement);
+    header << Texts::text(Txt::StatsAll, language);
+    out.append(header);
+    for (const Row& r : rows(st)) {
+        QList<Cell> cells = {label(r.key, language)};
+        for (const QString& v : r.values) {
+            if (v.isEmpty())
+                cells << Cell();
+            else if (r.time) // wall-clock time, held as UTC as the typed view holds it
+                cells << QDateTime::fromString(v + u'Z', Qt::ISODate);
+            else
+                cells << number(v);
+        }
+        out.append(cells);
+    }
+    if (const QString left = unreadable(st, table, Texts::text(Txt::StatsRecordDamaged, language));
+        !left.isEmpty())
+        out << QList<Cell>{} << QList<Cell>{left};
     return out;
 }
 

@@ -20,41 +20,6 @@ QString limitText(const std::optional<double>& v) {
     return v ? QString::number(*v, 'g', QLocale::FloatingPointShortest) : QString();
 }
 
-// The row caption of a statistics key in the interface language.
-QString rowLabel(const MainSession& s, const QString& key) {
-    static const std::pair<const char16_t*, Txt> kPlain[] = {
-        {u"records", Txt::StatsRecords},
-        {u"first", Txt::StatsFirst},
-        {u"last", Txt::StatsLast},
-        {u"span_s", Txt::StatsSpan},
-        {u"interval_s", Txt::StatsInterval},
-        {u"min", Txt::StatsMin},
-        {u"min_record", Txt::StatsMinRecord},
-        {u"min_time", Txt::StatsMinTime},
-        {u"max", Txt::StatsMax},
-        {u"max_record", Txt::StatsMaxRecord},
-        {u"max_time", Txt::StatsMaxTime},
-        {u"mean", Txt::StatsMean},
-        {u"sd", Txt::StatsSd},
-        {u"mkt", Txt::StatsMkt},
-    };
-    for (const auto& [name, id] : kPlain)
-        if (key == QStringView(name))
-            return s.text(id);
-    static const std::pair<const char16_t*, Txt> kSide[] = {
-        {u"records", Txt::StatsOutsideRecords},
-        {u"excursions", Txt::StatsExcursions},
-        {u"duration_s", Txt::StatsDuration},
-        {u"first_time", Txt::StatsFirstTime},
-    };
-    const bool below = key.startsWith(u"below_");
-    const QString rest = key.mid(6);
-    for (const auto& [name, id] : kSide)
-        if (rest == QStringView(name))
-            return s.text(below ? Txt::StatsBelow : Txt::StatsAbove).arg(s.text(id));
-    return key;
-}
-
 } // namespace
 
 StatisticsWindow::StatisticsWindow(MainSession& session, QWidget* parent)
@@ -161,7 +126,7 @@ void StatisticsWindow::render() {
     table_->setHorizontalHeaderLabels(header);
     QStringList labels;
     for (int r = 0; r < rows.size(); ++r) {
-        labels << rowLabel(session_, rows[r].key);
+        labels << StatisticsFormat::label(rows[r].key, session_.controls().UiLanguage);
         for (int c = 0; c < rows[r].values.size(); ++c) {
             auto* item = new QTableWidgetItem(rows[r].values[c]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

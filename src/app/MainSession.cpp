@@ -3,6 +3,7 @@
 #include "ConversionError.h"
 #include "Prompt.h"
 #include "SettingsFile.h"
+#include "analysis/StatisticsFormat.h"
 #include "link/SerialTransport.h"
 
 MainSession::MainSession(Services services, QObject* parent)
@@ -293,4 +294,10 @@ void MainSession::applyMainWindowTexts() {
         *caption = text(id);
     // The header row is there from the start, so that the first download is saved with it.
     table_.writeHeaderRow();
+}
+
+void MainSession::ExportarPlanilhaClick(const FileChooser& chooseFile) {
+    files_.ExportarPlanilhaClick(
+        chooseFile,
+        StatisticsFormat::sheet(statistics(), limits(), records(), controls_.UiLanguage));
 }

@@ -110,6 +110,9 @@ public:
     void ExportarCsvClick(const FileChooser& chooseFile) { files_.ExportarCsvClick(chooseFile); }
     QString proposedDataFileName() const { return files_.proposedDataFileName(); }
     QString proposedCsvName() const { return files_.proposedCsvName(); }
+    // "Exportar planilha...": the workbook of the table, its statistics with the limits in use.
+    void ExportarPlanilhaClick(const FileChooser& chooseFile);
+    QString proposedSpreadsheetName() const { return files_.proposedSpreadsheetName(); }
     void Grafico1Click() { chart_.Grafico1Click(); }
     void ChartClosed() { chart_.ChartClosed(); }
     // What the chart window reads and tells.

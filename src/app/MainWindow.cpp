@@ -189,13 +189,16 @@ MainWindow::MainWindow(MainSession& session, QWidget* parent)
             w->raise();
         });
 
-    // "Abrir...", "Salvar como...", "Exportar CSV...": the session asks for the file when it
-    // needs it (after checking the title, after clearing the record set). The data-file
-    // dialogs are not translated.
+    // "Abrir...", "Salvar como...", "Exportar CSV...", "Exportar planilha...": the session
+    // asks for the file when it needs it (after checking the title, after clearing the record
+    // set). The data-file dialogs are not translated.
     ExportarCsv1_ = new QAction(this);
     ExportarCsv1_->setObjectName(QStringLiteral("ExportarCsv1"));
+    ExportarPlanilha1_ = new QAction(this);
+    ExportarPlanilha1_->setObjectName(QStringLiteral("ExportarPlanilha1"));
     const QList<QAction*> fileItems = Arquivo1_->actions();
-    Arquivo1_->insertAction(fileItems.value(fileItems.indexOf(Salvarcomo1_) + 1), ExportarCsv1_);
+    Arquivo1_->insertActions(fileItems.value(fileItems.indexOf(Salvarcomo1_) + 1),
+                             {ExportarCsv1_, ExportarPlanilha1_});
     const QStringList dataFilters = {QStringLiteral("DADOS(*.DAT)"), QStringLiteral("Todos(*.*)")};
     connect(Abrir1_, &QAction::triggered, this, [this, dataFilters] {
         session_.guarded([&] {
@@ -215,6 +218,15 @@ MainWindow::MainWindow(MainSession& session, QWidget* parent)
             session_.ExportarCsvClick([&] {
                 return FileDialogs::askSaveFile(this, {}, {session_.text(Txt::CsvFilter)},
                                                 QStringLiteral("csv"), session_.proposedCsvName());
+            });
+        });
+    });
+    connect(ExportarPlanilha1_, &QAction::triggered, this, [this] {
+        session_.guarded([&] {
+            session_.ExportarPlanilhaClick([&] {
+                return FileDialogs::askSaveFile(this, {}, {session_.text(Txt::XlsxFilter)},
+                                                QStringLiteral("xlsx"),
+                                                session_.proposedSpreadsheetName());
             });
         });
     });
@@ -448,6 +460,9 @@ void MainWindow::render() {
     renderAction(Abrir1_, v.Abrir1);
     renderAction(Salvarcomo1_, v.Salvarcomo1);
     renderAction(ExportarCsv1_, v.ExportarCsv1);
+    // The spreadsheet holds the same records: it follows "Exportar CSV...".
+    ExportarPlanilha1_->setText(session_.text(Txt::ExportarPlanilha1));
+    ExportarPlanilha1_->setEnabled(v.ExportarCsv1.enabled);
     renderAction(Imprimir1_, v.Imprimir1);
     renderAction(mnSair_, v.mnSair);
     renderAction(Grafico1_, v.Grafico1);

@@ -19,55 +19,27 @@ void warn(const QString& message) {
     std::fputs(bytes.constData(), stderr);
 }
 
-const QCommandLineOption& lowerOption() {
-    static const QCommandLineOption option(QStringLiteral("lower"), QStringLiteral("Lower limit."),
-                                           QStringLiteral("X"));
-    return option;
-}
-
-const QCommandLineOption& upperOption() {
-    static const QCommandLineOption option(QStringLiteral("upper"), QStringLiteral("Upper limit."),
-                                           QStringLiteral("Y"));
-    return option;
-}
-
-// The limits given (read with "." or ","), or nullopt after a usage error.
-std::optional<Limits> limitsOf(const CommandArguments& args) {
-    const Limits::Parsed limits =
-        Limits::parse(args.value(lowerOption()), args.value(upperOption()), u'.');
-    switch (limits.problem) {
-    case Limits::Problem::LowerNotANumber:
-        args.error(QStringLiteral("--lower takes a number"));
-        return std::nullopt;
-    case Limits::Problem::UpperNotANumber:
-        args.error(QStringLiteral("--upper takes a number"));
-        return std::nullopt;
-    case Limits::Problem::LowerAboveUpper:
-        args.error(QStringLiteral("--lower is above --upper"));
-        return std::nullopt;
-    case Limits::Problem::None:
-        break;
-    }
-    return limits.limits;
-}
-
 } // namespace
+
+Statistics CliRunner::statistics(const Limits& limits) const {
+    const LoggerInfo& info = session_->table().loggerInfo;
+    return Statistics::of(session_->recordView(),
+                          Statistics::Quantity::of(info.measurementType, info.unitCode), limits);
+}
 
 int CliRunner::stats() {
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object."));
-    const CommandArguments args(options_, {lowerOption(), upperOption(), json}, 1);
+    const CommandArguments args(options_,
+                                {CommandArguments::lower(), CommandArguments::upper(), json}, 1);
     if (!args.ok())
         return CliOptions::BadUsage;
-    const std::optional<Limits> limits = limitsOf(args);
+    const std::optional<Limits> limits = args.limits();
     if (!limits)
         return CliOptions::BadUsage;
     if (const int status = openDataFile(args.file()); status != CliOptions::Success)
         return status;
 
-    const LoggerInfo& info = session_->table().loggerInfo;
-    const Statistics st =
-        Statistics::of(session_->recordView(),
-                       Statistics::Quantity::of(info.measurementType, info.unitCode), *limits);
+    const Statistics st = statistics(*limits);
     // The statistics stand for the records that parse; the first that does not is named.
     const QString unreadable = StatisticsFormat::unreadable(
         st, session_->records(), session_->text(Txt::StatsRecordDamaged));
@@ -84,11 +56,13 @@ int CliRunner::plot() {
     const QCommandLineOption measurement(QStringLiteral("measurement"),
                                          QStringLiteral("Only measurement K (from 1)."),
                                          QStringLiteral("K"));
-    const CommandArguments args(
-        options_, {CommandArguments::output(), measurement, lowerOption(), upperOption()}, 1);
+    const CommandArguments args(options_,
+                                {CommandArguments::output(), measurement, CommandArguments::lower(),
+                                 CommandArguments::upper()},
+                                1);
     if (!args.ok())
         return CliOptions::BadUsage;
-    const std::optional<Limits> limits = limitsOf(args);
+    const std::optional<Limits> limits = args.limits();
     if (!limits)
         return CliOptions::BadUsage;
     const QString path = args.value(CommandArguments::output());

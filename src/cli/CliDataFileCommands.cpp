@@ -1,7 +1,9 @@
 // tervix-cli download, show and export: the clicks of a download and of "Salvar como...",
-// "Abrir..." and "Exportar CSV...", with file names from the command line.
+// "Abrir...", "Exportar CSV..." and "Exportar planilha...", with file names from the command
+// line.
 #include "CliRunner.h"
 
+#include "analysis/StatisticsFormat.h"
 #include "app/MainSession.h"
 #include "records/DataFile.h"
 
@@ -119,15 +121,65 @@ int CliRunner::show() {
     return CliOptions::Success;
 }
 
-int CliRunner::exportCsv() {
-    const CommandArguments args(options_, {CommandArguments::output()}, 1);
+int CliRunner::exportRecords() {
+    const QCommandLineOption delimiter(QStringLiteral("delimiter"),
+                                       QStringLiteral("Field separator of the CSV."),
+                                       QStringLiteral("C"));
+    const QCommandLineOption decimal(QStringLiteral("decimal"),
+                                     QStringLiteral("Decimal separator of the CSV's values."),
+                                     QStringLiteral("C"));
+    const QCommandLineOption regional(QStringLiteral("regional"),
+                                      QStringLiteral("The CSV in the regional settings' style."));
+    const CommandArguments args(options_,
+                                {CommandArguments::output(), delimiter, decimal, regional,
+                                 CommandArguments::lower(), CommandArguments::upper()},
+                                1);
     if (!args.ok())
         return CliOptions::BadUsage;
-    const QString csvPath = args.value(CommandArguments::output());
-    if (csvPath.isEmpty())
-        return args.error(QStringLiteral("needs -o OUT.csv"));
+    const QString path = args.value(CommandArguments::output());
+    if (path.isEmpty())
+        return args.error(QStringLiteral("needs -o OUT.csv or -o OUT.xlsx"));
+    const bool spreadsheet = path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
+    const bool csvStyleGiven = args.isSet(delimiter) || args.isSet(decimal) || args.isSet(regional);
+    if (spreadsheet && csvStyleGiven)
+        return args.error(QStringLiteral("--delimiter, --decimal and --regional are for CSV"));
+    if (!spreadsheet &&
+        (args.isSet(CommandArguments::lower()) || args.isSet(CommandArguments::upper())))
+        return args.error(QStringLiteral("--lower and --upper are for OUT.xlsx"));
+    if (args.isSet(regional) && (args.isSet(delimiter) || args.isSet(decimal)))
+        return args.error(QStringLiteral("--regional takes no --delimiter or --decimal"));
+
+    // Today's style unless told otherwise, so that scripts keep reading the same file.
+    CsvExport::Style style;
+    if (args.isSet(delimiter)) {
+        const QString d = args.value(delimiter);
+        if (d.size() != 1 || !QStringLiteral(",;|\t").contains(d))
+            return args.error(QStringLiteral("--delimiter takes , ; | or a tab"));
+        style.delimiter = d.front();
+    }
+    if (args.isSet(decimal)) {
+        const QString d = args.value(decimal);
+        if (d != u"." && d != u",")
+            return args.error(QStringLiteral("--decimal takes . or ,"));
+        style.decimal = d.front();
+    }
+    if (style.delimiter == style.decimal)
+        return args.error(QStringLiteral("--delimiter and --decimal need two different "
+                                         "characters"));
+    const std::optional<Limits> limits = args.limits();
+    if (!limits)
+        return CliOptions::BadUsage;
+
     if (const int status = openDataFile(args.file()); status != CliOptions::Success)
         return status;
-    session_->ExportarCsvClick([&] { return csvPath; });
+    DataFileActions& files = session_->files();
+    if (spreadsheet)
+        files.exportSpreadsheet(path, StatisticsFormat::sheet(statistics(*limits), *limits,
+                                                              session_->records(),
+                                                              session_->controls().UiLanguage));
+    else
+        files.exportCsv(path, args.isSet(regional) ? CsvExport::Style::regional(
+                                                         session_->regional().decimalSeparator)
+                                                   : style);
     return prompt_.failed ? CliOptions::FileError : CliOptions::Success;
 }

@@ -69,10 +69,17 @@ const QList<CliOptions::Command>& CliOptions::commands() {
          "            print the record table of a data file, one 40-character row a line\n",
          false, false, &CliRunner::show},
         {"export",
-         "  export FILE -o OUT.csv\n"
+         "  export FILE -o OUT.csv [--delimiter C --decimal C | --regional]\n"
          "            the records of a data file as CSV (UTF-8) with a header line:\n"
-         "            measurement,record,date,time,timestamp,value,unit\n",
-         false, false, &CliRunner::exportCsv},
+         "            measurement,record,date,time,timestamp,value,unit\n"
+         "            \",\" between fields and \".\" in numbers unless --delimiter (, ; | or a\n"
+         "            tab) and --decimal (. or ,) say otherwise; --regional: as the window, in\n"
+         "            the style of the regional settings (a decimal comma: \";\" between fields)\n"
+         "  export FILE -o OUT.xlsx [--lower X] [--upper Y]\n"
+         "            the records as a spreadsheet: sheets of the records (real date-times and\n"
+         "            numbers), the statistics as stats gives them, the logger, and a chart of\n"
+         "            every measurement against time\n",
+         false, false, &CliRunner::exportRecords},
         {"configure",
          "  configure --interval HH:MM:SS --records N --measurements M [--mode fixed|continuous]\n"
          "           [--yes]\n"
@@ -227,4 +234,34 @@ const QCommandLineOption& CommandArguments::output() {
                                            QStringLiteral("File to write (- for stdout)."),
                                            QStringLiteral("FILE"));
     return option;
+}
+
+const QCommandLineOption& CommandArguments::lower() {
+    static const QCommandLineOption option(QStringLiteral("lower"), QStringLiteral("Lower limit."),
+                                           QStringLiteral("X"));
+    return option;
+}
+
+const QCommandLineOption& CommandArguments::upper() {
+    static const QCommandLineOption option(QStringLiteral("upper"), QStringLiteral("Upper limit."),
+                                           QStringLiteral("Y"));
+    return option;
+}
+
+std::optional<Limits> CommandArguments::limits() const {
+    const Limits::Parsed limits = Limits::parse(value(lower()), value(upper()), u'.');
+    switch (limits.problem) {
+    case Limits::Problem::LowerNotANumber:
+        error(QStringLiteral("--lower takes a number"));
+        return std::nullopt;
+    case Limits::Problem::UpperNotANumber:
+        error(QStringLiteral("--upper takes a number"));
+        return std::nullopt;
+    case Limits::Problem::LowerAboveUpper:
+        error(QStringLiteral("--lower is above --upper"));
+        return std::nullopt;
+    case Limits::Problem::None:
+        break;
+    }
+    return limits.limits;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "analysis/Limits.h"
 #include "link/TransportChoice.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
+
+#include <optional>
 
 class CliRunner;
 
@@ -50,6 +53,11 @@ public:
 
     // -o FILE, as every command that writes a file takes it.
     static const QCommandLineOption& output();
+    // --lower X and --upper Y, as the commands that apply limits take them.
+    static const QCommandLineOption& lower();
+    static const QCommandLineOption& upper();
+    // The limits given (read with "." or ","), or nullopt after a usage error.
+    std::optional<Limits> limits() const;
 
     bool ok() const { return ok_; }
     bool isSet(const QCommandLineOption& option) const { return parser_.isSet(option); }

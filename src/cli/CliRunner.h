@@ -11,6 +11,7 @@
 #include <memory>
 
 class MainSession;
+struct Statistics;
 class QEventLoop;
 class QSocketNotifier;
 class QTextStream;
@@ -29,8 +30,8 @@ public:
     int info();
     int download(); // CliDataFileCommands.cpp
     int show();
-    int exportCsv();
-    int configure(); // CliLoggerCommands.cpp
+    int exportRecords(); // CSV or spreadsheet, by the output's extension
+    int configure();     // CliLoggerCommands.cpp
     int clear();
     int chart();  // CliChartCommand.cpp
     int report(); // CliReportCommand.cpp
@@ -68,6 +69,9 @@ private:
     // Opens a data file as "Abrir..." does; a file error ends the command with status 3.
     // A file read only in part is said on stderr.
     int openDataFile(const QString& path);
+    // The statistics of the record set shown, with the limits given on the command line
+    // (CliAnalysisCommands.cpp).
+    Statistics statistics(const Limits& limits) const;
 
     // Opens the interface and links to the logger up to its configuration reply.
     int connect();

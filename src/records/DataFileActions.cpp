@@ -1,10 +1,11 @@
 // The session's file actions: saving the record set as a data file, opening one, and the CSV
-// export of the table.
+// and spreadsheet exports of the table.
 #include "DataFileActions.h"
 
 #include "AtomicFile.h"
 #include "CsvExport.h"
 #include "DataFile.h"
+#include "MeasurementUnits.h"
 #include "RecordCells.h"
 #include "RecordTable.h"
 #include "app/MainControls.h"
@@ -21,10 +22,9 @@ QString captionFor(const QString& path) {
     return kCaptionPrefix + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-// Writes a whole file; the message for the user when that failed (naming the file and the
+// The message for the user when writing a whole file failed (naming the file and the
 // system's reason), empty when it was written.
-QString saveProblem(const QString& path, const QByteArray& bytes, char language) {
-    const AtomicFile::Result written = AtomicFile::write(path, bytes);
+QString saveProblem(const QString& path, const AtomicFile::Result& written, char language) {
     if (written.ok())
         return {};
     const Txt message = written.status == AtomicFile::Result::CannotOpen ? Txt::FileCannotBeSaved
@@ -75,7 +75,8 @@ void DataFileActions::Salvarcomo1Click(const FileChooser& chooseFile) {
                                         controls_.view.Edit5.text, controls_.view.Edit1.text};
     if (const QString problem = saveProblem(
             path,
-            DataFile::write(report, table_.loggerInfo, table_.records(), table_.fill.rowsWritten),
+            AtomicFile::write(path, DataFile::write(report, table_.loggerInfo, table_.records(),
+                                                    table_.fill.rowsWritten)),
             controls_.UiLanguage);
         !problem.isEmpty()) {
         controls_.say(problem);
@@ -177,24 +178,99 @@ void DataFileActions::Abrir1Click(const FileChooser& chooseFile) {
 
 void DataFileActions::ExportarCsvClick(const FileChooser& chooseFile) {
     const QString path = chooseFile ? chooseFile() : QString();
-    if (path.isEmpty())
-        return;
-    const QByteArray csv = CsvExport::write(table_.records(), table_.recordView());
-    if (const QString problem = saveProblem(path, csv, controls_.UiLanguage); !problem.isEmpty())
+    if (!path.isEmpty())
+        exportCsv(path, CsvExport::Style::regional(table_.regional().decimalSeparator));
+}
+
+void DataFileActions::exportCsv(const QString& path, CsvExport::Style style) {
+    const QByteArray csv = CsvExport::write(table_.records(), table_.recordView(), style);
+    if (const QString problem =
+            saveProblem(path, AtomicFile::write(path, csv), controls_.UiLanguage);
+        !problem.isEmpty())
         controls_.say(problem);
+}
+
+void DataFileActions::ExportarPlanilhaClick(const FileChooser& chooseFile,
+                                            const XlsxExport::Rows& statistics) {
+    const QString path = chooseFile ? chooseFile() : QString();
+    if (!path.isEmpty())
+        exportSpreadsheet(path, statistics);
+}
+
+void DataFileActions::exportSpreadsheet(const QString& path, const XlsxExport::Rows& statistics) {
+    const XlsxExport::Content content{controls_.UiLanguage, table_.records(), table_.recordView(),
+                                      statistics, loggerSheet()};
+    if (const QString problem =
+            saveProblem(path, XlsxExport::write(path, content), controls_.UiLanguage);
+        !problem.isEmpty())
+        controls_.say(problem);
+}
+
+XlsxExport::Rows DataFileActions::loggerSheet() const {
+    using XlsxExport::Cell;
+    const char language = controls_.UiLanguage;
+    const auto text = [&](Txt id) { return Texts::text(id, language); };
+    const auto whole = [](int n) -> Cell {
+        return RecordCells::CellNumber{quint64(n < 0 ? -qint64(n) : n), 0, n < 0};
+    };
+    const MainViewState& v = controls_.view;
+    const LoggerInfo& info = table_.loggerInfo;
+    const std::optional<QString> quantity =
+        MeasurementUnits::typeText(info.measurementType, language);
+    const std::optional<MeasurementUnits::UnitTexts> unit =
+        MeasurementUnits::unitTexts(info.measurementType, info.unitCode, language);
+    const bool fromFile = table_.RecordOrigin == RecordOriginKind::FromFile;
+    XlsxExport::Rows rows = {
+        {text(Txt::SheetField), text(Txt::SheetValue)},
+        {text(Txt::FieldTitle), v.Edit3.text.trimmed()},
+        {text(Txt::FieldObjective), v.Edit4.text.trimmed()},
+        {text(Txt::FieldResponsible), v.Edit5.text.trimmed()},
+        {text(Txt::SheetIssueDate), v.Edit1.text.trimmed()},
+        {text(Txt::SheetEquipment), whole(info.equipmentNumber)},
+        {text(Txt::SheetQuantity), quantity ? quantity->trimmed() : QString()},
+        {text(Txt::SheetQuantityCode), whole(info.measurementType)},
+        {text(Txt::SheetUnit), unit ? unit->unit.trimmed() : QString()},
+        {text(Txt::SheetUnitCode), whole(info.unitCode)},
+        {text(Txt::SheetDecimalsCode), whole(info.decimalsCode)},
+        {text(Txt::SheetSpareCode), whole(info.spareCode)},
+        {text(Txt::SheetRangeValue), whole(info.rangeValue)},
+        {text(Txt::SheetRecordsPerMeasurement), whole(info.recordsPerMeasurement)},
+        {text(Txt::SheetConfiguredMeasurements), whole(info.configuredMeasurements)},
+        {text(Txt::SheetStoredMeasurements), whole(info.storedMeasurements)},
+        {text(Txt::SheetOrigin), text(fromFile ? Txt::SheetOriginFile : Txt::SheetOriginDownload)},
+    };
+    // The data file shown (opened, or saved from the download), as the caption names it.
+    if (v.caption.startsWith(kCaptionPrefix))
+        rows.append({text(Txt::SheetFile), v.caption.mid(kCaptionPrefix.size())});
+    rows.append({text(Txt::SheetRecordsExpected),
+                 whole(info.storedMeasurements * info.recordsPerMeasurement)});
+    rows.append({text(Txt::SheetRecordsHeld), whole(table_.recordView().recordCount())});
+    if (fromFile) {
+        rows.append({text(Txt::SheetRowsAnnounced), whole(table_.fileRowsAnnounced)});
+        rows.append({text(Txt::SheetRowsRead), whole(table_.fill.rowsWritten)});
+    }
+    return rows;
 }
 
 QString DataFileActions::proposedDataFileName() const {
     return downloadName_.isEmpty() ? QStringLiteral("Arqx") : downloadName_;
 }
 
-QString DataFileActions::proposedCsvName() const {
+QString DataFileActions::proposedExportName(const QString& suffix) const {
     // The caption names the data file on screen, if any.
     const QString base =
         controls_.view.caption.startsWith(kCaptionPrefix)
             ? QFileInfo(controls_.view.caption.mid(kCaptionPrefix.size())).completeBaseName()
             : proposedDataFileName();
-    return base + QStringLiteral(".csv");
+    return base + u'.' + suffix;
+}
+
+QString DataFileActions::proposedCsvName() const {
+    return proposedExportName(QStringLiteral("csv"));
+}
+
+QString DataFileActions::proposedSpreadsheetName() const {
+    return proposedExportName(QStringLiteral("xlsx"));
 }
 
 void DataFileActions::refreshExportCsv() {

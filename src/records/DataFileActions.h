@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CsvExport.h"
+#include "XlsxExport.h"
+
 #include <QString>
 
 #include <functional>
@@ -8,7 +11,7 @@ class MainControls;
 class RecordTable;
 
 // The file actions of the main window: saving the record set as a data file, opening one,
-// and the CSV export of the table.
+// and the CSV and spreadsheet exports of the table.
 class DataFileActions {
 public:
     // `downloadName` is the name a download proposes for its data file (empty before any).
@@ -22,16 +25,28 @@ public:
     void Salvarcomo1Click(const FileChooser& chooseFile);
     // "Abrir...": clears the record set, asks for a file, reads it into the window.
     void Abrir1Click(const FileChooser& chooseFile);
-    // "Exportar CSV...": the records of the table as CSV.
+    // "Exportar CSV...": the records of the table as CSV in the style of the regional
+    // settings.
     void ExportarCsvClick(const FileChooser& chooseFile);
+    // The CSV in the style given; a file problem is said.
+    void exportCsv(const QString& path, CsvExport::Style style);
+    // "Exportar planilha...": the workbook of the table, with the statistics sheet given
+    // (the session's statistics and limits, laid out by the analysis).
+    void ExportarPlanilhaClick(const FileChooser& chooseFile, const XlsxExport::Rows& statistics);
+    void exportSpreadsheet(const QString& path, const XlsxExport::Rows& statistics);
     // Names the save dialogs propose: the download's name ("Arqx" before any download), and
-    // for CSV the data file shown or that same name.
+    // for the exports the data file shown or that same name.
     QString proposedDataFileName() const;
     QString proposedCsvName() const;
+    QString proposedSpreadsheetName() const;
     // "Exportar CSV..." follows the table: its caption, and enabled while it holds records.
     void refreshExportCsv();
 
 private:
+    QString proposedExportName(const QString& suffix) const;
+    // The logger sheet: the report fields, every LoggerInfo field, and what was received.
+    XlsxExport::Rows loggerSheet() const;
+
     MainControls& controls_;
     RecordTable& table_;
     const QString& downloadName_;

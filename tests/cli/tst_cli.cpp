@@ -30,10 +30,12 @@ struct Result {
     qint64 ms = 0;
 };
 
-Result runCli(const QStringList& arguments, const QString& workDir = {}, int waitMs = 30000) {
+Result runCli(const QStringList& arguments, const QString& workDir = {}, int waitMs = 30000,
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess cli;
     if (!workDir.isEmpty())
         cli.setWorkingDirectory(workDir);
+    cli.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();
     cli.start(QStringLiteral(TERVIX_CLI), arguments);
@@ -48,6 +50,19 @@ Result runCli(const QStringList& arguments, const QString& workDir = {}, int wai
     r.out = QString::fromUtf8(cli.readAllStandardOutput());
     r.err = QString::fromUtf8(cli.readAllStandardError());
     return r;
+}
+
+// Runs Debian's python3 (the interpreter python3-openpyxl serves) on a script with arguments;
+// its stdout as JSON, or null when it failed.
+QJsonValue runPython(const QStringList& arguments) {
+    QProcess python;
+    python.start(QStringLiteral(TERVIX_PYTHON3), arguments);
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        qWarning("python3 failed: %s", python.readAllStandardError().constData());
+        return {};
+    }
+    const QJsonDocument json = QJsonDocument::fromJson(python.readAllStandardOutput());
+    return json.isArray() ? QJsonValue(json.array()) : QJsonValue(json.object());
 }
 
 // tervix-cli run by a shell that first sets `prelude` up (limits, ignored signals) and
@@ -301,6 +316,50 @@ void TestCli::downloadShowExport() {
     }
     QCOMPARE(k, 8);
 
+    // In the style a region with a decimal comma expects, asked for or taken from the regional
+    // settings, and read back by Python's csv module with ';': the same rows, with the values'
+    // decimal comma.
+    QJsonArray regionalRows;
+    for (const QString& row : rows.mid(0, 9)) {
+        QStringList cells = row.split(',');
+        cells[5].replace('.', ',');
+        regionalRows.append(QJsonArray::fromStringList(cells));
+    }
+    QProcessEnvironment brazil = QProcessEnvironment::systemEnvironment();
+    brazil.insert("LC_ALL", "pt_BR.UTF-8");
+    const std::pair<QStringList, QProcessEnvironment> styles[] = {
+        {{"--delimiter", ";", "--decimal", ","}, QProcessEnvironment::systemEnvironment()},
+        {{"--regional"}, brazil},
+    };
+    const QString csvReader = "import csv, json, sys\n"
+                              "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                              "    json.dump(list(csv.reader(f, delimiter=';')), sys.stdout)\n";
+    for (const auto& [style, environment] : styles) {
+        const QString regional = dir.filePath("regional.csv");
+        r = runCli(QStringList{"export", file, "-o", regional} + style, {}, 30000, environment);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(runPython({"-c", csvReader, regional}).toArray(), regionalRows);
+    }
+
+    // The spreadsheet: its sheets in the language asked for, every record, the limit given.
+    const QString xlsx = dir.filePath("ensaio.xlsx");
+    r = runCli({"--lang", "i", "export", file, "-o", xlsx, "--upper", "0,5"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    const QJsonArray book = runPython({TERVIX_XLSX_DUMP, xlsx})["sheets"].toArray();
+    QStringList names;
+    for (const QJsonValue& sheet : book)
+        names << sheet["name"].toString();
+    QCOMPARE(names, (QStringList{"Records", "Statistics", "Logger", "Chart"}));
+    const QJsonArray sheetRows = book[0]["rows"].toArray();
+    QCOMPARE(sheetRows.size(), 1 + 8);
+    for (int i = 1; i <= 8; ++i)
+        QCOMPARE(sheetRows[i][3]["n"].toDouble(), rows[i].split(',')[5].toDouble());
+    QCOMPARE(book[1]["rows"][1][0]["s"].toString(), QString("Upper limit:"));
+    QCOMPARE(book[1]["rows"][1][1]["n"].toDouble(), 0.5);
+    QCOMPARE(book[2]["rows"][1][1]["s"].toString(), QString("Ensayo 1"));
+    QCOMPARE(book[3]["charts"][0]["series"].toArray().size(), 2);
+
     // Statistics of the same file: the counts, and the mean of the value cells worked out
     // here from the lines.
     r = runCli({"stats", file, "--upper", "0", "--json"});
@@ -453,6 +512,26 @@ void TestCli::failures_data() {
     QTest::newRow("plot into a missing folder")
         << QStringList{"--lang", "i", "plot", "EMPTY", "-o", "/no-such-folder/x.svg"} << 3
         << "The file \"/no-such-folder/x.svg\" cannot be written";
+    QTest::newRow("export, a delimiter it does not take")
+        << QStringList{"export", "EMPTY", "-o", "x.csv", "--delimiter", "x"} << 1
+        << "--delimiter takes , ; | or a tab";
+    QTest::newRow("export, decimal comma between commas")
+        << QStringList{"export", "EMPTY", "-o", "x.csv", "--decimal", ","} << 1
+        << "two different characters";
+    QTest::newRow("export, regional and separators")
+        << QStringList{"export", "EMPTY", "-o", "x.csv", "--regional", "--decimal", ","} << 1
+        << "--regional takes no";
+    QTest::newRow("export, a CSV style for a spreadsheet")
+        << QStringList{"export", "EMPTY", "-o", "x.XLSX", "--delimiter", ";"} << 1 << "are for CSV";
+    QTest::newRow("export, limits for a CSV")
+        << QStringList{"export", "EMPTY", "-o", "x.csv", "--upper", "1"} << 1
+        << "--lower and --upper are for OUT.xlsx";
+    QTest::newRow("export, spreadsheet limit not a number")
+        << QStringList{"export", "EMPTY", "-o", "x.xlsx", "--lower", "x"} << 1
+        << "--lower takes a number";
+    QTest::newRow("export, spreadsheet into a missing folder")
+        << QStringList{"--lang", "i", "export", "EMPTY", "-o", "/no-such-folder/x.xlsx"} << 3
+        << "The file can't be saved.\n/no-such-folder/x.xlsx: ";
     QTest::newRow("export into a missing folder")
         << QStringList{"--lang", "e", "export", "EMPTY", "-o", "/no-such-folder/x.csv"} << 3
         << "El archivo no se pudo abrir.\n/no-such-folder/x.csv: ";

@@ -72,7 +72,8 @@ QByteArray configurationFrame(const Logger& l) {
 // A session in a scratch folder (the fixture's clock says 9 December 2025) that downloads
 // from a scripted logger, as the clicks do.
 struct Session : SessionFixture {
-    explicit Session(char language = 'p') : SessionFixture(language) {}
+    explicit Session(char language = 'p', Regional regional = {})
+        : SessionFixture(language, {}, regional) {}
 
     void deliver(const QByteArray& bytes) {
         s().poll().ReceiveMode = ReceiveModeKind::Frame;
@@ -212,6 +213,7 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(Logger)
+Q_DECLARE_METATYPE(CsvExport::Style)
 
 class TestDataFile : public QObject {
     Q_OBJECT
@@ -235,6 +237,7 @@ private slots:
     void csvRows_data();
     void csvRows();
     void csvAfterDownloadAndOpen();
+    void csvInRegionalStyle();
     void exportMenuFollowsTable();
     void windowDialogs();
 };
@@ -747,8 +750,11 @@ void TestDataFile::csvRows_data() {
     QTest::addColumn<QString>("issueDate");
     QTest::addColumn<bool>("monthFirst");
     QTest::addColumn<QString>("unit");
+    QTest::addColumn<CsvExport::Style>("style");
     QTest::addColumn<QStringList>("lines");
 
+    const CsvExport::Style plain;
+    const CsvExport::Style semicolons{u';', u','};
     const RecordSet::Row m1 = RecordCells::separatorRow(1);
     const RecordSet::Row m2 = RecordCells::separatorRow(2);
     auto rec = [](int n, const QString& date, const QString& time, const QString& value) {
@@ -761,28 +767,38 @@ void TestDataFile::csvRows_data() {
                                  m2,
                                  rec(3, "  10/12   ", " 00:00:00 ", "   0000.0 "),
                                  RecordSet::Row{}}
-        << "09/12/2025" << false << "BAR"
+        << "09/12/2025" << false << "BAR" << plain
         << QStringList{"1,1,05/12,10:00:01,2025-12-05T10:00:01,123.4,BAR",
                        "1,2,09/12,23:59:59,2025-12-09T23:59:59,-12.3,BAR",
                        "2,3,10/12,00:00:00,2024-12-10T00:00:00,0.0,BAR"};
     QTest::newRow("month first, decimal comma, other separators")
         << QList<RecordSet::Row>{m1, rec(1, "  02-29   ", " 08.15.00 ", "   01,250 "),
                                  rec(2, "  12-31   ", " 08.16.00 ", "  -00,001 ")}
-        << "03/01/2025" << true << "ºC "
+        << "03/01/2025" << true << "ºC " << plain
         << QStringList{"1,1,02-29,08.15.00,2024-02-29T08:15:00,1.250,ºC",
                        "1,2,12-31,08.16.00,2024-12-31T08:16:00,-0.001,ºC"};
     QTest::newRow("whole numbers, no date to give a year")
         << QList<RecordSet::Row>{m1, rec(1, "  29/02   ", " 08:15:00 ", "   000007 ")} << ""
-        << false << "% " << QStringList{"1,1,29/02,08:15:00,,7,%"};
+        << false << "% " << plain << QStringList{"1,1,29/02,08:15:00,,7,%"};
     QTest::newRow("a day the year does not have")
         << QList<RecordSet::Row>{m1, rec(1, "  29/02   ", " 08:15:00 ", "   000007 ")}
-        << "09/12/2025" << false << "N" << QStringList{"1,1,29/02,08:15:00,,7,N"};
+        << "09/12/2025" << false << "N" << plain << QStringList{"1,1,29/02,08:15:00,,7,N"};
     QTest::newRow("damaged cells are kept as text, quoted where needed")
         << QList<RecordSet::Row>{rec(1, "  5/1/2   ", " 25:00:00 ", "  1,2,3   "),
                                  {"  x\"y     ", "  01/01   ", " 00:00:00 ", "          "}}
-        << "09/12/2025" << false << "KGF/cm²"
+        << "09/12/2025" << false << "KGF/cm²" << plain
         << QStringList{",1,5/1/2,25:00:00,,\"1,2,3\",KGF/cm²",
                        ",\"x\"\"y\",01/01,00:00:00,2025-01-01T00:00:00,,KGF/cm²"};
+    QTest::newRow("regional: semicolons between fields, decimal commas")
+        << QList<RecordSet::Row>{m1, rec(1, "  05/12   ", " 10:00:01 ", "   0123,4 "),
+                                 rec(2, "  09/12   ", " 23:59:59 ", "  -0012.3 ")}
+        << "09/12/2025" << false << "BAR" << semicolons
+        << QStringList{"1;1;05/12;10:00:01;2025-12-05T10:00:01;123,4;BAR",
+                       "1;2;09/12;23:59:59;2025-12-09T23:59:59;-12,3;BAR"};
+    QTest::newRow("regional: a field holding the delimiter is quoted, one with a comma is not")
+        << QList<RecordSet::Row>{{"  x;y     ", "  01/01   ", " 00:00:00 ", "  1,2,3   "}}
+        << "09/12/2025" << false << "N" << semicolons
+        << QStringList{";\"x;y\";01/01;00:00:00;2025-01-01T00:00:00;1,2,3;N"};
 }
 
 void TestDataFile::csvRows() {
@@ -790,15 +806,18 @@ void TestDataFile::csvRows() {
     QFETCH(QString, issueDate);
     QFETCH(bool, monthFirst);
     QFETCH(QString, unit);
+    QFETCH(CsvExport::Style, style);
     QFETCH(QStringList, lines);
     RecordSet table;
     table.setRowCountTotal(int(rows.size()) + 1);
     for (int r = 0; r < rows.size(); ++r)
         table.setRow(r + 1, rows[r]);
-    const QByteArray csv =
-        CsvExport::write(table, RecordView::build(table, {issueDate, monthFirst, u'.', unit}));
-    const QString expected =
-        "measurement,record,date,time,timestamp,value,unit\r\n" + lines.join("\r\n") + "\r\n";
+    const QByteArray csv = CsvExport::write(
+        table, RecordView::build(table, {issueDate, monthFirst, u'.', unit}), style);
+    // The header names stay in every style, so that scripts keep finding their columns.
+    const QString expected = QString("measurement,record,date,time,timestamp,value,unit")
+                                 .replace(u',', style.delimiter) +
+                             "\r\n" + lines.join("\r\n") + "\r\n";
     QCOMPARE(QString::fromUtf8(csv), expected);
 }
 
@@ -825,6 +844,30 @@ void TestDataFile::csvAfterDownloadAndOpen() {
     portuguese.s().ExportarCsvClick([] { return QStringLiteral("again.csv"); });
     QVERIFY(portuguese.prompt.messages.isEmpty());
     QCOMPARE(readAll("again.csv"), expected);
+}
+
+void TestDataFile::csvInRegionalStyle() {
+    // Where the regional settings separate decimals with a comma, the window's CSV has
+    // semicolons between fields and commas in its numbers; with a decimal point it stays as it
+    // was.
+    const QByteArray header = "measurement,record,date,time,timestamp,value,unit\r\n";
+    const std::pair<QChar, QByteArray> cases[] = {
+        {u',', "measurement;record;date;time;timestamp;value;unit\r\n"
+               "1;1;05-12;10.00.01;2025-12-05T10:00:01;1,0;BAR\r\n"
+               "1;2;05-12;10.01.01;2025-12-05T10:01:01;-1,0;BAR\r\n"},
+        {u'.', header + "1,1,05-12,10.00.01,2025-12-05T10:00:01,1.0,BAR\r\n"
+                        "1,2,05-12,10.01.01,2025-12-05T10:01:01,-1.0,BAR\r\n"},
+    };
+    for (const auto& [decimal, expected] : cases) {
+        Session f('p', Regional{u'-', u'.', decimal});
+        Logger logger;
+        logger.records = {{5, 12, 10, 0, 1, 10}, {5, 12, 10, 1, 1, 0xFFF6}};
+        f.download(logger);
+        QCOMPARE(f.s().records().cell(2, 3), QString("   0001") + decimal + "0 ");
+        f.s().ExportarCsvClick([] { return QStringLiteral("regional.csv"); });
+        QVERIFY(f.prompt.messages.isEmpty());
+        QCOMPARE(readAll("regional.csv"), expected);
+    }
 }
 
 void TestDataFile::exportMenuFollowsTable() {
@@ -861,6 +904,11 @@ void TestDataFile::windowDialogs() {
     QCOMPARE(exportCsv->text(), QString("Exportar CSV..."));
     const QList<QAction*> items = window.findChild<QMenu*>("Arquivo1")->actions();
     QCOMPARE(items.indexOf(exportCsv), items.indexOf(save) + 1);
+    auto* exportXlsx = window.findChild<QAction*>("ExportarPlanilha1");
+    QVERIFY(exportXlsx);
+    QVERIFY(!exportXlsx->isEnabled());
+    QCOMPARE(exportXlsx->text(), QString("Exportar planilha..."));
+    QCOMPARE(items.indexOf(exportXlsx), items.indexOf(exportCsv) + 1);
 
     // Answers the next file dialog with `name` after noting how it was set up.
     struct Seen {
@@ -924,6 +972,17 @@ void TestDataFile::windowDialogs() {
     QCOMPARE(exporting.filters, QStringList{"Arquivo CSV (*.csv)"});
     QCOMPARE(exporting.proposed, QString("janela.csv"));
     QVERIFY(readAll(f.dir.filePath("planilha.csv")).startsWith("measurement,record,date,"));
+
+    QVERIFY(exportXlsx->isEnabled());
+    Seen spreadsheet;
+    answer("planilha", &spreadsheet);
+    exportXlsx->trigger();
+    QVERIFY(f.prompt.messages.isEmpty());
+    QCOMPARE(spreadsheet.filters, QStringList{"Planilha (*.xlsx)"});
+    QCOMPARE(spreadsheet.suffix, QString("xlsx"));
+    QCOMPARE(spreadsheet.proposed, QString("janela.xlsx"));
+    // A zip container, as every .xlsx is (its content is read back in tst_spreadsheet).
+    QVERIFY(readAll(f.dir.filePath("planilha.xlsx")).startsWith("PK\x03\x04"));
 }
 
 QTEST_MAIN(TestDataFile)

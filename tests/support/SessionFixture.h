@@ -17,7 +17,8 @@ struct SessionFixture {
     // Makes the transport once the fixture's clock exists.
     using TransportMaker = std::function<std::unique_ptr<SerialTransport>(TimeBase&)>;
 
-    explicit SessionFixture(char language = 0, const TransportMaker& makeTransport = {}) {
+    explicit SessionFixture(char language = 0, const TransportMaker& makeTransport = {},
+                            Regional regional = {}) {
         QDir::setCurrent(dir.path());
         if (language) {
             QFile f(QStringLiteral("prg.IDO"));
@@ -33,7 +34,7 @@ struct SessionFixture {
             transport = std::move(t);
         }
         session = std::make_unique<MainSession>(
-            MainSession::Services{time, clock, prompt, std::move(transport), Regional{}});
+            MainSession::Services{time, clock, prompt, std::move(transport), regional});
     }
     ~SessionFixture() { QDir::setCurrent(QDir::tempPath()); }
 
