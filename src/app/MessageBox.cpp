@@ -3,14 +3,51 @@
 #include "Texts.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 void MessageBoxPrompt::message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, Texts::design(Txt::ApplicationTitle), text,
                     QMessageBox::Ok, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
+}
+
+void MessageBoxPrompt::messageWithDetails(const QString& text, const MessageDetails& details) {
+    QMessageBox box(QMessageBox::NoIcon, Texts::design(Txt::ApplicationTitle), text,
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Ok);
+    QPushButton* more = box.addButton(details.button, QMessageBox::ActionRole);
+    box.exec();
+    if (box.clickedButton() != more)
+        return;
+
+    QDialog window(QApplication::activeWindow());
+    window.setObjectName(QStringLiteral("DetailsWindow"));
+    window.setWindowTitle(details.title);
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new QPlainTextEdit(details.text(), &window);
+    view->setObjectName(QStringLiteral("DetailsText"));
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    layout->addWidget(view);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &window);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
+    layout->addWidget(buttons);
+    // Wide enough for the longest line, within the screen.
+    const QFontMetrics metrics(view->font());
+    int widest = 0;
+    for (const QString& line : view->toPlainText().split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    window.resize(std::min(widest + 60, 1100),
+                  std::min(metrics.lineSpacing() * (view->blockCount() + 2) + 80, 700));
+    window.exec();
 }
 
 bool MessageBoxPrompt::askYesNo(const QString& title, const QString& text, bool defaultNo) {
