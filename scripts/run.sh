@@ -5,9 +5,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"
 # Only the program it starts (the simulated board is built into it), in a folder of its own
-# without the tests: the window comes up as soon as that is built, and the test build in
-# build/ is left alone.
-TARGETS=tervix bash "$here/scripts/build.sh" "$here/build-run" -DBUILD_TESTING=OFF
+# without the tests, and without debug information (a third of the compile time): the window
+# comes up as soon as that is built, and the test build in build/ is left alone.
+TARGETS=tervix BUILD_TYPE=Release bash "$here/scripts/build.sh" "$here/build-run" -DBUILD_TESTING=OFF
 # The program keeps its settings and device list in its current directory: run it in run/,
 # with one demonstration address in the device list the first time.
 mkdir -p "$here/run"
