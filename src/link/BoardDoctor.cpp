@@ -14,7 +14,6 @@ namespace {
 using BoardDoctor::Diagnosis;
 using BoardDoctor::Finding;
 
-const QString kRuleName = QStringLiteral("70-tervix.rules");
 const QString kRuleGroup = QStringLiteral("plugdev");
 const QString kReloadRules =
     QStringLiteral("sudo udevadm control --reload-rules && sudo udevadm trigger");
@@ -100,7 +99,7 @@ private:
         const QString& path = node.path;
         if (ruleApplies && f_.ruleRead.isEmpty()) {
             // A copy under an install prefix, or the one in the sources.
-            const QString rule = f_.ruleElsewhere.value(0, QStringLiteral("data/") + kRuleName);
+            const QString rule = f_.ruleElsewhere.value(0, QStringLiteral("data/") + kUdevRuleName);
             add(text(Txt::FindRuleMissing).arg(path),
                 QStringLiteral("sudo cp %1 /etc/udev/rules.d/ && ").arg(rule) + kReloadRules);
         } else if (ruleApplies && node.group != kRuleGroup) {

@@ -9,6 +9,9 @@
 // What this machine shows about the way to the interface board, as gathered by BoardProbe
 // and judged by BoardDoctor. Plain data, so that the judgement can be tried on any machine.
 
+// The udev rule that opens FTDI devices to the user at the seat and to the plugdev group.
+inline const QString kUdevRuleName = QStringLiteral("70-tervix.rules");
+
 // A process that has a device open.
 struct DeviceHolder {
     qint64 pid = 0;
@@ -58,7 +61,7 @@ struct BoardFacts {
     QList<SerialPortFacts> ports;
     int chosenPort = -1; // --port: its entry in `ports`
 
-    // The udev rule that opens FTDI devices to the user at the seat and to plugdev.
+    // The udev rule (kUdevRuleName).
     QString ruleRead;          // where udev reads it; empty: not installed there
     QStringList ruleElsewhere; // copies under an install prefix udev does not read
     bool udevRunning = false;

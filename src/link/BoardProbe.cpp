@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString kRuleName = QStringLiteral("70-tervix.rules");
-
 // The folders udev reads its rules from, in its order of precedence.
 const QStringList kRuleFolders = {
     QStringLiteral("/etc/udev/rules.d"), QStringLiteral("/run/udev/rules.d"),
@@ -138,7 +136,7 @@ void gatherUser(BoardFacts& facts) {
 
 void gatherRule(BoardFacts& facts) {
     for (const QString& folder : kRuleFolders) {
-        const QString path = folder + u'/' + kRuleName;
+        const QString path = folder + u'/' + kUdevRuleName;
         if (QFileInfo::exists(path)) {
             facts.ruleRead = path;
             break;
@@ -147,7 +145,7 @@ void gatherRule(BoardFacts& facts) {
     // An installed copy keeps the rule under its prefix, beside bin/: for /usr/local or a
     // home folder that is a place udev does not read.
     const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                           QStringLiteral("/../lib/udev/rules.d/") + kRuleName);
+                                           QStringLiteral("/../lib/udev/rules.d/") + kUdevRuleName);
     if (QFileInfo::exists(beside) && !kRuleFolders.contains(QFileInfo(beside).absolutePath()) &&
         QFileInfo(beside).canonicalFilePath() != QFileInfo(facts.ruleRead).canonicalFilePath())
         facts.ruleElsewhere << beside;
