@@ -11,22 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void MessageBoxPrompt::message(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, Texts::design(Txt::ApplicationTitle), text,
-                    QMessageBox::Ok, QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Ok);
-    box.exec();
-}
+namespace {
 
-void MessageBoxPrompt::messageWithDetails(const QString& text, const MessageDetails& details) {
-    QMessageBox box(QMessageBox::NoIcon, Texts::design(Txt::ApplicationTitle), text,
-                    QMessageBox::Ok, QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Ok);
-    QPushButton* more = box.addButton(details.button, QMessageBox::ActionRole);
-    box.exec();
-    if (box.clickedButton() != more)
-        return;
-
+// The details in a window of their own, to read and copy.
+void showDetails(const MessageDetails& details) {
     QDialog window(QApplication::activeWindow());
     window.setObjectName(QStringLiteral("DetailsWindow"));
     window.setWindowTitle(details.title);
@@ -40,7 +28,7 @@ void MessageBoxPrompt::messageWithDetails(const QString& text, const MessageDeta
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &window);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
     layout->addWidget(buttons);
-    // Wide enough for the longest line, within the screen.
+    // Wide and tall enough for the whole text, within a common screen.
     const QFontMetrics metrics(view->font());
     int widest = 0;
     for (const QString& line : view->toPlainText().split(u'\n'))
@@ -48,6 +36,23 @@ void MessageBoxPrompt::messageWithDetails(const QString& text, const MessageDeta
     window.resize(std::min(widest + 60, 1100),
                   std::min(metrics.lineSpacing() * (view->blockCount() + 2) + 80, 700));
     window.exec();
+}
+
+} // namespace
+
+void MessageBoxPrompt::message(const QString& text) {
+    messageWithDetails(text, {});
+}
+
+void MessageBoxPrompt::messageWithDetails(const QString& text, const MessageDetails& details) {
+    QMessageBox box(QMessageBox::NoIcon, Texts::design(Txt::ApplicationTitle), text,
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Ok);
+    QPushButton* more =
+        details.text ? box.addButton(details.button, QMessageBox::ActionRole) : nullptr;
+    box.exec();
+    if (more && box.clickedButton() == more)
+        showDetails(details);
 }
 
 bool MessageBoxPrompt::askYesNo(const QString& title, const QString& text, bool defaultNo) {
