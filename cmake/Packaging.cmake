@@ -5,10 +5,12 @@ set(CPACK_PACKAGE_VENDOR "TERVIX")
 set(CPACK_PACKAGE_CONTACT "TERVIX maintainers <tervix@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Download, chart and print the records of a wireless data logger")
+# Lines of at most 79 characters: the control file indents them by one.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Desktop program (tervix), command-line companion (tervix-cli) and simulated interface
-board (tervix-sim) for a battery-powered pressure, temperature or humidity data logger
-reached through a USB interface board with a Bluetooth LE module.")
+    "Desktop program (tervix), command-line companion (tervix-cli) and simulated
+interface board (tervix-sim) for a battery-powered pressure, temperature or
+humidity data logger reached through a USB interface board with a Bluetooth
+LE module.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -13,7 +13,7 @@ packages=(
   clang clang-format libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core
   qt6-translations-l10n
-  dpkg-dev file desktop-file-utils appstream man-db
+  dpkg-dev file desktop-file-utils appstream man-db lintian
 )
 
 missing=()

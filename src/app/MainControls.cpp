@@ -1,10 +1,11 @@
 #include "MainControls.h"
 
-#include "Prompt.h"
-
-void MainControls::say(const QString& message) {
+void MainControls::say(const QString& message, const MessageDetails& details) {
     changed();
-    prompt_.message(message);
+    if (details.text)
+        prompt_.messageWithDetails(message, details);
+    else
+        prompt_.message(message);
     events.failed(message);
 }
 

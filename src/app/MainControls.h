@@ -1,11 +1,10 @@
 #pragma once
 
 #include "MainViewState.h"
+#include "Prompt.h"
 #include "Texts.h"
 
 #include <functional>
-
-class Prompt;
 
 // The main window's shared state as the parts of the session change it: what the window
 // shows, the interface language and the recording choice, and the control states, one
@@ -27,8 +26,9 @@ public:
             onChanged();
     }
     // Shows a message box after the window has caught up with the state; an action that
-    // says something has given up, and the `failed` event tells so.
-    void say(const QString& message);
+    // says something has given up, and the `failed` event tells so. Details, when given,
+    // are offered by a button on the message.
+    void say(const QString& message, const MessageDetails& details = {});
 
     // What those who wait on the logger (the command line, tests) hear; the session turns
     // them into its signals.

@@ -160,7 +160,11 @@ void MainSession::Button2Click() {
         poll_.Timer2->stop();
         link_.Timer3->stop();
         controls_.stateUsbOpenFailed();
-        say(text(Txt::UsbOpenFailed));
+        MessageDetails details;
+        if (boardReport)
+            details = {text(Txt::DetailsButton), text(Txt::DoctorTitle),
+                       [this] { return boardReport(controls_.UiLanguage); }};
+        controls_.say(text(Txt::UsbOpenFailed), details);
         view.StatusBar1[0] = text(Txt::UsbDisconnected);
         changed();
         return;

@@ -45,6 +45,9 @@ public:
 
     // A language given on the command line; 0 reads it from the settings file.
     char languageOverride = 0;
+    // What stands between the machine and the board, in a language: offered by a button on
+    // the message of a failed open. Empty: the message alone.
+    std::function<QString(char language)> boardReport;
 
     // --- main window ---
     // The main window is shown for the first time: settings, texts, initial state.

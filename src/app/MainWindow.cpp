@@ -7,6 +7,7 @@
 #include "app/ConfigurationDialog.h"
 #include "app/DesignWidgets.h"
 #include "app/FileDialogs.h"
+#include "app/SettingsFile.h"
 #include "chart/ChartWindow.h"
 #include "records/DeviceListDialog.h"
 #include "report/AboutBox.h"
@@ -14,6 +15,7 @@
 #include "report/ReportPreviewDialog.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -231,8 +233,38 @@ MainWindow::MainWindow(MainSession& session, QWidget* parent)
         });
     });
 
+    buildLanguageMenu();
+
     connect(&session_, &MainSession::viewChanged, this, &MainWindow::render);
     render();
+}
+
+void MainWindow::buildLanguageMenu() {
+    // Each language in its own words. The language is read once at start, so a choice is
+    // written into the settings file for the next one, and the user is told so.
+    Idioma1_ = new QMenu(this);
+    Idioma1_->setObjectName(QStringLiteral("Idioma1"));
+    Idioma1_->menuAction()->setObjectName(QStringLiteral("Idioma1Action"));
+    menuBar()->insertMenu(mnSobre_, Idioma1_);
+    auto* group = new QActionGroup(this);
+    const std::tuple<const char*, Txt, char> items[] = {
+        {"IdiomaPortugues", Txt::LanguagePortuguese, 'p'},
+        {"IdiomaEspanol", Txt::LanguageSpanish, 'e'},
+        {"IdiomaEnglish", Txt::LanguageEnglish, 'i'},
+    };
+    for (const auto& [name, caption, code] : items) {
+        QAction* item = Idioma1_->addAction(session_.text(caption));
+        item->setObjectName(QString::fromLatin1(name));
+        item->setData(QChar::fromLatin1(code));
+        item->setCheckable(true);
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, code = code] {
+            QString problem;
+            session_.prompt().message(SettingsFile::writeLanguage(code, &problem)
+                                          ? session_.text(Txt::LanguageNextStart)
+                                          : session_.text(Txt::LanguageCannotSave).arg(problem));
+        });
+    }
 }
 
 MainWindow::~MainWindow() {
@@ -471,6 +503,7 @@ void MainWindow::render() {
         item->setText(session_.text(caption));
         item->setEnabled(v.Grafico1.enabled);
     }
+    Idioma1_->setTitle(session_.text(Txt::Idioma1));
     renderAction(mnSobre_, v.mnSobre);
 
     const std::pair<QLabel*, const QString*> labels[] = {
@@ -536,6 +569,9 @@ void MainWindow::showEvent(QShowEvent* event) {
         return;
     shownOnce_ = true;
     session_.guarded([this] { session_.FormShow(); });
+    // The language menu starts at the language of this run.
+    for (QAction* item : Idioma1_->actions())
+        item->setChecked(item->data().toChar().toLatin1() == session_.controls().UiLanguage);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -44,6 +44,7 @@ private:
     void buildInstrumentPanel(QWidget* parent);
     void buildRemotePanel(QWidget* parent);
     void buildStatusBar();
+    void buildLanguageMenu();
     void connectActions();
     void fixClientSize();
 
@@ -58,6 +59,7 @@ private:
     QAction* ExportarPlanilha1_ = nullptr; // "Exportar planilha...": the .xlsx workbook
     QAction* Analise1_ = nullptr;          // "Análise": the interactive chart
     QAction* Estatisticas1_ = nullptr;     // "Estatísticas"
+    QMenu* Idioma1_ = nullptr;             // "Idioma": the language of the next start
     QTableView* StringGrid1_ = nullptr;
 
     QLabel *Label1_ = nullptr, *Label2_ = nullptr, *Label3_ = nullptr, *Label4_ = nullptr,

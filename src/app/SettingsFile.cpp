@@ -32,4 +32,26 @@ Result read(const QString& path) {
     return result;
 }
 
+bool writeLanguage(char language, QString* problem, const QString& path) {
+    QByteArray bytes;
+    QFile file(path);
+    QString reason;
+    if (InputFile::open(file, &reason)) {
+        bytes = file.readAll();
+        file.close();
+    } else if (file.exists()) {
+        // Something that is not a readable file (a folder, a FIFO) is not replaced.
+        *problem = QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
+        return false;
+    }
+    if (bytes.isEmpty())
+        bytes.append(language);
+    else
+        bytes[0] = language;
+    const AtomicFile::Result written = AtomicFile::write(path, bytes);
+    if (!written.ok())
+        *problem = AtomicFile::describe(path, written);
+    return written.ok();
+}
+
 } // namespace SettingsFile

@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// The settings file: its first byte is the interface language. The program only ever
-// creates it, empty, when it is missing; one that cannot be read leaves Portuguese.
+// The settings file: its first byte is the interface language, read once at start. It is
+// created empty when missing; one that cannot be read leaves Portuguese. Only the language
+// menu writes it, and only its first byte.
 namespace SettingsFile {
 
 inline const QString kName = QStringLiteral("prg.IDO");
@@ -18,5 +19,10 @@ struct Result {
 };
 
 Result read(const QString& path = DataFolder::filePath(kName));
+
+// Puts `language` into the first byte, keeping any further bytes. False, with "path: reason"
+// in *problem, when the file cannot be read or written.
+bool writeLanguage(char language, QString* problem,
+                   const QString& path = DataFolder::filePath(kName));
 
 } // namespace SettingsFile

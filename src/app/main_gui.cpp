@@ -8,6 +8,7 @@
 #include "app/Regional.h"
 #include "app/Texts.h"
 #include "app/ToolkitTranslation.h"
+#include "link/BoardDoctor.h"
 #include "link/SerialTransport.h"
 #include "link/TransportChoice.h"
 #include "records/DataFolder.h"
@@ -27,6 +28,10 @@ void setUpParser(QCommandLineParser& parser) {
         DataFolder::helpText().trimmed());
     parser.addHelpOption();
     TransportChoice::addOptions(parser);
+    parser.addOption({QStringLiteral("lang"),
+                      QStringLiteral("Language of the interface for this run: p, e or i "
+                                     "(default: the settings file prg.IDO)."),
+                      QStringLiteral("p|e|i")});
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("A data file to open, as \"Abrir...\" does."),
                                  QStringLiteral("[file]"));
@@ -93,6 +98,10 @@ int main(int argc, char* argv[]) {
     QString error;
     if (!TransportChoice::fromParser(parser, &choice, &error))
         return usageError(error);
+    const QString language = parser.value(QStringLiteral("lang"));
+    if (parser.isSet(QStringLiteral("lang")) &&
+        (language.size() != 1 || !Texts::isLanguage(language.at(0).toLatin1())))
+        return usageError(QStringLiteral("--lang takes p, e or i"));
 
     QtTimeBase time;
     SystemClock clock;
@@ -102,6 +111,12 @@ int main(int argc, char* argv[]) {
         return usageError(error);
 
     MainSession session({time, clock, prompt, std::move(transport), Regional::system()});
+    if (!language.isEmpty())
+        session.languageOverride = language.at(0).toLatin1();
+    // The open-failure message offers what stands between this machine and the board.
+    session.boardReport = [choice](char language) {
+        return BoardDoctor::reportFor(choice, language);
+    };
     MainWindow window(session);
     // The main window is the program: closing it ends the run even if another window is open.
     QObject::connect(&window, &MainWindow::closed, &app, &QCoreApplication::quit,

@@ -114,6 +114,12 @@ const QList<CliOptions::Command>& CliOptions::commands() {
          "  plot FILE -o OUT.svg|OUT.png [--measurement K] [--lower X] [--upper Y]\n"
          "            the analysis chart's full view (every record on a time axis) as a picture\n",
          false, true, &CliRunner::plot},
+        {"doctor",
+         "  doctor    what stands between this machine and a board: every serial port and\n"
+         "            FTDI device, whether this user may open it and why not, the udev rule,\n"
+         "            the kernel driver, ModemManager; each finding with the command that\n"
+         "            fixes it (exit 0 when the interface chosen can be opened, 2 otherwise)\n",
+         false, false, &CliRunner::doctor},
     };
     return list;
 }

@@ -37,6 +37,7 @@ public:
     int report(); // CliReportCommand.cpp
     int stats();  // CliAnalysisCommands.cpp
     int plot();
+    int doctor(); // CliDoctorCommand.cpp
 
 private:
     // Messages go to stderr; any message means a file action failed.

@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -326,17 +328,100 @@ private slots:
         QVERIFY(rig.prompt.messages.isEmpty());
     }
 
+    void failedOpenIsReported_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("report");         // the window can tell what is in the way
+        QTest::addColumn<QStringList>("details"); // button, title, text
+        QTest::newRow("p") << QByteArray("p") << true
+                           << QStringList{"Detalhes...", "Verificação da interface", "check p"};
+        QTest::newRow("i") << QByteArray("i") << true
+                           << QStringList{"Details...", "Interface check", "check i"};
+        QTest::newRow("no report") << QByteArray("p") << false << QStringList{};
+    }
+
     void failedOpenIsReported() {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, report);
+        QFETCH(QStringList, details);
         Rig rig;
+        writeSettings(settings);
+        if (report)
+            rig.session->boardReport = [](char language) {
+                return QStringLiteral("check ") + QChar::fromLatin1(language);
+            };
         rig.fake->openStatus = SerialTransport::DeviceNotFound;
         rig.show();
         QTest::mouseClick(rig.get("Button2"), Qt::LeftButton);
-        QCOMPARE(rig.prompt.messages,
-                 QStringList{QStringLiteral("Erro ao abrir o dispositivo USB.")});
+        // The described message stays as it is; the details come beside it.
+        QCOMPARE(rig.prompt.messages, QStringList{rig.session->text(Txt::UsbOpenFailed)});
+        QCOMPARE(rig.prompt.details, report ? QList<QStringList>{details} : QList<QStringList>{});
         QCOMPARE(rig.colour("Panel5"), kRed);
-        QCOMPARE(rig.get<QPushButton>("Button2")->text(), QStringLiteral("Conectar"));
+        QCOMPARE(rig.get<QPushButton>("Button2")->text(), rig.session->text(Txt::Button2));
         QVERIFY(!rig.get("Button7")->isEnabled());
-        QCOMPARE(rig.get<QLabel>("StatusBar1_0")->text(), QStringLiteral("Interface desconectada"));
+        QCOMPARE(rig.get<QLabel>("StatusBar1_0")->text(), rig.session->text(Txt::UsbDisconnected));
+    }
+
+    // The language is read once at start: a choice goes into the settings file's first byte
+    // for the next start, and this run keeps its language.
+    void languageMenuWritesTheNextStart_data() {
+        QTest::addColumn<QByteArray>("settings"); // empty: no file
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QString>("message");
+        const QString portuguese =
+            "O idioma escolhido vale a partir do próximo início do programa.";
+        QTest::newRow("p to English, further bytes kept")
+            << QByteArray("p\r\nx") << "IdiomaEnglish" << QByteArray("i\r\nx") << portuguese;
+        QTest::newRow("no file to Spanish")
+            << QByteArray() << "IdiomaEspanol" << QByteArray("e") << portuguese;
+        QTest::newRow("empty file to Spanish")
+            << QByteArray("") << "IdiomaEspanol" << QByteArray("e") << portuguese;
+        QTest::newRow("i to Portuguese")
+            << QByteArray("i") << "IdiomaPortugues" << QByteArray("p")
+            << "The chosen language applies from the next start of the program.";
+    }
+
+    void languageMenuWritesTheNextStart() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, item);
+        QFETCH(QByteArray, written);
+        QFETCH(QString, message);
+        Rig rig;
+        if (!settings.isNull())
+            writeSettings(settings);
+        rig.show();
+        const char language = rig.session->controls().UiLanguage;
+        const QString caption = rig.get<QPushButton>("Button6")->text();
+        QStringList checked;
+        for (QAction* a : rig.get<QMenu>("Idioma1")->actions())
+            if (a->isChecked())
+                checked << a->objectName();
+        QCOMPARE(checked.size(), 1);
+        QCOMPARE(rig.get<QAction>(qPrintable(checked.first()))->data().toChar().toLatin1(),
+                 language);
+
+        rig.get<QAction>(qPrintable(item))->trigger();
+        QFile file(QStringLiteral("prg.IDO"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), written);
+        QCOMPARE(rig.prompt.messages, QStringList{message});
+        QVERIFY(rig.get<QAction>(qPrintable(item))->isChecked());
+        QCOMPARE(rig.session->controls().UiLanguage, language);
+        QCOMPARE(rig.get<QPushButton>("Button6")->text(), caption);
+    }
+
+    void languageMenuCannotWrite() {
+        Rig rig;
+        QVERIFY(QDir().mkdir(QStringLiteral("prg.IDO")));
+        rig.show();
+        rig.prompt.messages.clear();
+        rig.get<QAction>("IdiomaEnglish")->trigger();
+        QCOMPARE(rig.prompt.messages.size(), 1);
+        QVERIFY2(rig.prompt.messages.first().startsWith("O idioma não pôde ser gravado: ") &&
+                     rig.prompt.messages.first().contains("prg.IDO") &&
+                     rig.prompt.messages.first().endsWith("\n"),
+                 qPrintable(rig.prompt.messages.first()));
+        QVERIFY(QFileInfo(QStringLiteral("prg.IDO")).isDir());
     }
 
     void remoteButtonsReachTheSession_data() {

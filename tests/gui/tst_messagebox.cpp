@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -148,6 +149,56 @@ private slots:
         QCOMPARE(int(answer), choice);
         captions.sort();
         QCOMPARE(captions, (QStringList{"Cancelar", "Descartar", "Guardar"}));
+    }
+
+    // The details are made only when asked for, and shown in a window of their own.
+    void detailsOnRequest_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("OK") << "OK" << false;
+        QTest::newRow("Enter") << "Enter" << false;
+        QTest::newRow("Detalhes...") << "Detalhes..." << true;
+    }
+
+    void detailsOnRequest() {
+        QFETCH(QString, press);
+        QFETCH(bool, shown);
+        int made = 0;
+        const MessageDetails details{QStringLiteral("Detalhes..."),
+                                     QStringLiteral("Verificação da interface"), [&made] {
+                                         ++made;
+                                         return QStringLiteral("Portas seriais:\n  nenhum\n");
+                                     }};
+        QStringList captions;
+        QString title, text;
+        // Whatever modal window is up next: the box first, then the details' window.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                if (!captions.isEmpty())
+                    return;
+                for (QAbstractButton* b : box->buttons())
+                    captions << b->text().remove(u'&');
+                if (press == "Enter")
+                    QTest::keyClick(box, Qt::Key_Return);
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text().remove(u'&') == press)
+                        b->click();
+            } else if (modal && modal->objectName() == "DetailsWindow") {
+                title = modal->windowTitle();
+                text = modal->findChild<QPlainTextEdit*>("DetailsText")->toPlainText();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            }
+        });
+        poll.start(10);
+        MessageBoxPrompt().messageWithDetails(QStringLiteral("Erro ao abrir o dispositivo USB."),
+                                              details);
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"Detalhes...", "OK"}));
+        QCOMPARE(made, shown ? 1 : 0);
+        QCOMPARE(title, shown ? QStringLiteral("Verificação da interface") : QString());
+        QCOMPARE(text, shown ? QStringLiteral("Portas seriais:\n  nenhum\n") : QString());
     }
 };
 

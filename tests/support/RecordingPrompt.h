@@ -17,6 +17,11 @@ public:
     };
 
     void message(const QString& text) override { messages << text; }
+    // The message is recorded as any other; its details as they would be shown.
+    void messageWithDetails(const QString& text, const MessageDetails& d) override {
+        message(text);
+        details << QStringList{d.button, d.title, d.text()};
+    }
     bool askYesNo(const QString& title, const QString& text, bool defaultNo) override {
         questions.push_back({title, text, defaultNo});
         if (answers.empty())
@@ -36,6 +41,7 @@ public:
     }
 
     QStringList messages;
+    QList<QStringList> details; // button, title, text of each message that offered them
     std::vector<Question> questions;
     std::deque<bool> answers;
     std::vector<SaveQuestion> saveQuestions;
