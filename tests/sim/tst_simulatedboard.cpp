@@ -122,6 +122,8 @@ private slots:
     void pacing_data();
     void pacing();
     void repliesQueueOneAfterAnother();
+    void droppedLinkCutsTheLoggersReply_data();
+    void droppedLinkCutsTheLoggersReply();
     void nextActivityFollowsTheWire();
     void purgeDropsOnlyArrivedBytes();
 
@@ -521,6 +523,35 @@ void TestSimulatedBoard::repliesQueueOneAfterAnother() {
     rig.clock.advanceTo(63);
     const QByteArray both = rig.drain();
     QCOMPARE(hex(both), "05 37 00 00 01 " + QString::fromLatin1(kDefaultConfigHex));
+}
+
+void TestSimulatedBoard::droppedLinkCutsTheLoggersReply_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("AT while linked") << "AT";
+    QTest::newRow("link lost by itself") << "lost";
+}
+
+void TestSimulatedBoard::droppedLinkCutsTheLoggersReply() {
+    // Once the link drops, the logger's bytes still to come never reach the board: the
+    // module's "OK+LOST" follows at once instead of after the rest of a long reply.
+    QFETCH(QString, how);
+    QStringList options = {"--linked", kAddress, "--records", "1000", "--stored", "1"};
+    if (how == "lost")
+        options << "--lost-after"
+                << "2000";
+    MAKE_RIG(rig, options);
+    QCOMPARE(rig.send(LoggerFrame::downloadRecords()), kOk); // 7 005 bytes, 7.3 s
+    rig.clock.advanceTo(2000);
+    QByteArray got = rig.drain();
+    if (how == "AT")
+        QCOMPARE(rig.send(ModuleText::attention()), kOk);
+    rig.clock.advanceTo(2100);
+    got += rig.drain();
+    QVERIFY(got.endsWith(ModuleText::lostReply()));
+    QVERIFY2(got.size() < 2100, qPrintable(QString::number(got.size())));
+    QVERIFY(!rig.board->isLinked());
+    rig.clock.advanceTo(10000);
+    QCOMPARE(rig.waiting(), 0u); // nothing of the reply comes later
 }
 
 void TestSimulatedBoard::nextActivityFollowsTheWire() {
