@@ -204,7 +204,9 @@ void LoggerCommands::superviseDownload() {
         ++quietSeconds_;
     }
     ++operationSeconds_;
-    const uint32_t length = RecordsReplyLength;
+    // No records reply is shorter than its header, whatever a configuration announced.
+    const uint32_t length =
+        std::max<uint32_t>(RecordsReplyLength, LoggerReply::kRecordsHeaderLength);
     view().DownloadAnnounced = LoggerReply::recordsIn(length);
     view().DownloadProgress =
         std::min(LoggerReply::recordsIn(waiting), LoggerReply::recordsIn(length));

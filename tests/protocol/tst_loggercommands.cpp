@@ -57,6 +57,8 @@ private slots:
     void configurationReply();
     void downloadWaitsForWholeReply();
     void slowDownloadEndsAtItsDeadline();
+    void downloadEndsWhateverTheAnnouncedLength_data();
+    void downloadEndsWhateverTheAnnouncedLength();
     void emptyRecordsReply();
     void incompleteRecordsReply();
     void impossibleDateStopsDownload();
@@ -144,6 +146,27 @@ void TestLoggerCommands::slowDownloadEndsAtItsDeadline() {
     QCOMPARE(f.s().commands().receipt, (DownloadReceipt{10, 10, 0, true}));
     QCOMPARE(f.prompt.messages,
              QStringList{"The logger sent 0 of 10 records; the transfer stopped."});
+}
+
+void TestLoggerCommands::downloadEndsWhateverTheAnnouncedLength_data() {
+    QTest::addColumn<int>("announced");
+    QTest::newRow("0 bytes") << 0;
+    QTest::newRow("4 bytes") << 4;
+}
+
+void TestLoggerCommands::downloadEndsWhateverTheAnnouncedLength() {
+    // A configuration that announces a records reply shorter than its header: a download
+    // that gets nothing still ends, 10 s on.
+    QFETCH(int, announced);
+    Ready f('i');
+    f.s().link().assume(ConnectionPhase::AccessConfirmed);
+    f.deliver(configurationFrame(1, announced, 10), ReceiveModeKind::Frame);
+    QCOMPARE(f.s().commands().RecordsReplyLength, uint32_t(announced));
+    f.s().Button6Click();
+    QVERIFY(f.s().commands().busy());
+    f.time.advance(11000);
+    QVERIFY(!f.s().commands().busy());
+    QCOMPARE(f.s().commands().receipt, (DownloadReceipt{0, 10, 0, true}));
 }
 
 void TestLoggerCommands::emptyRecordsReply() {
