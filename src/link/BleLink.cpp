@@ -350,6 +350,7 @@ void BleLink::Timer3Timer() {
         poll_.ReceiveMode = ReceiveModeKind::Frame;
         poll_.Timer2->stop();
         Timer3->stop();
+        hooks.linkGone();
         controls_.stateLinkError();
         controls_.say(text(Txt::ModuleNoAnswer));
         return;
