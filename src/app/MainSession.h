@@ -45,6 +45,9 @@ public:
 
     // A language given on the command line; 0 reads it from the settings file.
     char languageOverride = 0;
+    // The window follows the message of a failed write with the reset's own; the command
+    // line says the failure once.
+    bool showsResetMessage = true;
 
     // --- main window ---
     // The main window is shown for the first time: settings, texts, initial state.
@@ -137,6 +140,8 @@ public:
     DataFileActions& files() { return files_; }
 
     // --- analysis: statistics and limits over the typed view ---
+    // Where the limits are kept (limits.ini unless replaced before FormShow).
+    LimitStore& limitStore() { return limitStore_; }
     // The limits of the record set's quantity and unit.
     Limits limits() const;
     // Limits as the user typed them (empty: none); a text that is no number or a lower limit
