@@ -286,12 +286,11 @@ constexpr Row kRows[] = {
     {Txt::LoggerHoldsNoRecords, "O registrador não tem registros para carregar.",
      "El registrador no tiene registros para cargar.", "The logger holds no records to download."},
     // %1 the record count of the header (line 14), %2 the record lines of the file, %3 the
-    // rows shown.
+    // rows shown. Short enough for the status bar.
     {Txt::DataFileRowsBeyondCount,
-     "O cabeçalho conta %1 registros, mas o arquivo tem %2 linhas: %3 delas são mostradas.",
-     "El encabezado cuenta %1 registros, pero el archivo tiene %2 líneas: se muestran %3 de "
-     "ellas.",
-     "The header counts %1 records but the file holds %2 rows: %3 of them are shown."},
+     "O cabeçalho conta %1 registros, o arquivo %2 linhas: %3 mostradas.",
+     "El encabezado cuenta %1 registros, el archivo %2 líneas: %3 mostradas.",
+     "The header counts %1 records, the file %2 rows: %3 shown."},
     // Followed by the output's name.
     {Txt::OutputIsInput,
      "O arquivo de saída é o próprio arquivo de dados lido; ele não foi alterado.\n",

@@ -88,7 +88,7 @@ int CliRunner::download() {
         return finish(CliOptions::FileError);
     s.CheckBox1Click(recordSwitch == u"on");
     const int released = finish(CliOptions::Success);
-    // A signal during the release has ended the command there.
+    // After a signal during the release nothing is written (status 128 + the signal).
     if (const int written = writeAfterRelease(path, content); written != CliOptions::Success)
         return written;
     if (released == CliOptions::LinkFailure)

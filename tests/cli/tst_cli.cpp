@@ -500,7 +500,7 @@ void TestCli::failures_data() {
     // Rows beyond the record count of the header are left out, as the window does; said.
     QTest::newRow("show, rows beyond the record count")
         << QStringList{"--lang", "i", "show", "BEYOND"} << 0
-        << "The header counts 0 records but the file holds 9 rows: 5 of them are shown.";
+        << "The header counts 0 records, the file 9 rows: 5 shown.";
     QTest::newRow("show, a FIFO") << QStringList{"--lang", "i", "show", "FIFO"} << 3
                                   << "FIFO: not a regular file";
     QTest::newRow("show, records missing")

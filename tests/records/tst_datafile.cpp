@@ -532,11 +532,10 @@ void TestDataFile::rowCountFromHeader() {
     QCOMPARE(f.s().table().fileRecordCount, 100);
     QCOMPARE(f.v().Label17, QString("0100"));
     QCOMPARE(f.v().Label18, QString("1/1"));
-    // Every row it announced was read; the two beyond its record count are not shown, and
+    // Every row it announced was read; the three beyond its record count are not shown, and
     // the status bar says so.
     QCOMPARE(f.v().StatusBar1[2],
-             QString("O cabeçalho conta 100 registros, mas o arquivo tem 103 linhas: 101 delas "
-                     "são mostradas."));
+             QString("O cabeçalho conta 100 registros, o arquivo 104 linhas: 101 mostradas."));
     QCOMPARE(f.v().StatusBar1[2], f.s().files().openedFileWarning());
 
     // A negative record count leaves the table its one row.
@@ -546,8 +545,7 @@ void TestDataFile::rowCountFromHeader() {
     QVERIFY(f.prompt.messages.isEmpty());
     QCOMPARE(f.s().table().fill.rowsWritten, 1);
     QCOMPARE(f.v().StatusBar1[2],
-             QString("O cabeçalho conta -999 registros, mas o arquivo tem 103 linhas: 1 delas "
-                     "são mostradas."));
+             QString("O cabeçalho conta -999 registros, o arquivo 104 linhas: 1 mostradas."));
     layout.numbers[9] = "0100";
 
     // A file cut short is shown as far as it goes, and the status bar says so.
