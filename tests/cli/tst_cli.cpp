@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -1075,15 +1076,25 @@ void TestCli::downloadIntoFifo() {
     cli.start(TERVIX_CLI, {"--port", sim.path(), "--address", kAddress, "--lang", "i", "--trace",
                            "download", "-o", fifo, "--title", "t"});
     QVERIFY(cli.waitForStarted(5000));
-    // The logger is released first; only then does the program wait in open() for a reader.
-    const QString wchan = QString("/proc/%1/wchan").arg(cli.processId());
+    // The logger is released first; only then does the program wait in open() for a reader:
+    // the kernel shows where it sleeps, or the call it is in.
+    const QString proc = QString("/proc/%1/").arg(cli.processId());
+    auto procFile = [&](const char* name) {
+        QFile f(proc + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QList<QByteArray> release = {kSwitchOff, "AT+PIO30", "AT+PIO31", "AT"};
+    QString err;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            QFile f(wchan);
-            return f.open(QIODevice::ReadOnly) && f.readAll() == "wait_for_partner";
+            err += QString::fromUtf8(cli.readAllStandardError());
+            const QList<QByteArray> sent = sentBlocks(err);
+            return sent.size() >= 4 && sent.mid(sent.size() - 4) == release &&
+                   (procFile("wchan") == "wait_for_partner" ||
+                    procFile("syscall").startsWith(QByteArray::number(SYS_openat) + ' '));
         },
         30000));
-    QString err = QString::fromUtf8(cli.readAllStandardError());
+    err += QString::fromUtf8(cli.readAllStandardError());
     verifyReleasedOnce(err);
     if (signal) {
         QCOMPARE(::kill(pid_t(cli.processId()), signal), 0);
