@@ -71,6 +71,7 @@ private slots:
     void limitsFileNotOurs_data();
     void limitsFileNotOurs();
     void limitsInMemory();
+    void windowBesideAFifoAsLimitsFile();
     void sessionRefusesBadLimitsAndMarksTheGrid();
     void json();
 };
@@ -345,6 +346,21 @@ void TestStatistics::limitsInMemory() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("[humidity]\nlower=1\nupper=2\n"));
     QVERIFY(QDir::setCurrent(previous));
+}
+
+void TestStatistics::windowBesideAFifoAsLimitsFile() {
+    // The window reads the limits as it is first shown: a FIFO in their place would keep it
+    // from starting. It starts without limits, and setting some says they were not kept.
+    SessionFixture f('i');
+    const QString path = f.dir.filePath(LimitStore::kName);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    f.s().FormShow();
+    QCOMPARE(f.s().limits(), Limits{});
+    QVERIFY(f.s().setLimits("1", "2"));
+    QCOMPARE(f.prompt.messages,
+             QStringList{"The limits could not be written to \"" + path + "\".\n"});
+    QCOMPARE(f.s().limits(), (Limits{1.0, 2.0}));
+    QVERIFY(!QFileInfo(path).isFile());
 }
 
 void TestStatistics::sessionRefusesBadLimitsAndMarksTheGrid() {
