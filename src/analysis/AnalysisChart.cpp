@@ -2,6 +2,7 @@
 
 #include "records/AtomicFile.h"
 
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -52,6 +54,9 @@ QFont chartFont(double pixels) {
 }
 
 QString decimalText(double v, double step) {
+    // Far limits (1e300) would give labels of hundreds of digits.
+    if (step >= 1e9)
+        return QString::number(v, 'g', 6);
     const int decimals = step >= 1 ? 0 : std::min(6, int(std::ceil(-std::log10(step) - 1e-9)));
     return QString::number(v, 'f', decimals);
 }
@@ -121,6 +126,11 @@ AnalysisChart::Range AnalysisChart::full() const {
         x0 = 0, x1 = 1;
     if (y0 > y1)
         y0 = 0, y1 = 1;
+    // Limits far apart (-1e308 and 1e308) would make a view wider than a double holds: the
+    // view stops at a quarter of the largest double, and a limit beyond lies off the chart.
+    constexpr double kFar = std::numeric_limits<double>::max() / 4;
+    y0 = std::clamp(y0, -kFar, kFar);
+    y1 = std::clamp(y1, -kFar, kFar);
     if (x1 - x0 <= 0)
         x0 -= 1, x1 += 1;
     const double pad = y1 - y0 > 0 ? 0.05 * (y1 - y0) : std::max(1.0, std::abs(y0) * 0.05);
@@ -368,10 +378,21 @@ void AnalysisChart::paintCursor(QPainter& p, const QRectF& area, QSize size) con
     p.drawText(box, Qt::AlignCenter, text);
 }
 
+std::optional<AnalysisChart::Format> AnalysisChart::formatNamed(QStringView name) {
+    if (name.compare(u"svg", Qt::CaseInsensitive) == 0)
+        return Format::Svg;
+    if (name.compare(u"png", Qt::CaseInsensitive) == 0)
+        return Format::Png;
+    return std::nullopt;
+}
+
 bool AnalysisChart::save(const QString& path, QSize size, QString* error) const {
-    const bool svgWanted = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+    return save(path, formatNamed(QFileInfo(path).suffix()).value_or(Format::Png), size, error);
+}
+
+bool AnalysisChart::save(const QString& path, Format format, QSize size, QString* error) const {
     const AtomicFile::Result result = AtomicFile::write(path, [&](QIODevice& device) {
-        if (svgWanted) {
+        if (format == Format::Svg) {
             QSvgGenerator svg;
             svg.setOutputDevice(&device);
             svg.setSize(size);

@@ -83,8 +83,13 @@ public:
     QString cursorText() const;
 
     void paint(QPainter& p, QSize size) const;
-    // Writes the view as SVG or PNG, by the name's suffix (any other suffix is PNG); an
-    // earlier file stays unless the whole picture was written. The error is for the user.
+    enum class Format { Svg, Png };
+    // The format called `name` ("svg" or "png", in any case), or none.
+    static std::optional<Format> formatNamed(QStringView name);
+    // Writes the view as SVG or PNG; an earlier file stays unless the whole picture was
+    // written. The error is for the user.
+    bool save(const QString& path, Format format, QSize size, QString* error) const;
+    // The same, in the format of the name's suffix (any other suffix is PNG).
     bool save(const QString& path, QSize size, QString* error) const;
 
     // The plotting area inside a surface.

@@ -16,6 +16,17 @@ std::optional<double> number(const QVariant& v) {
 
 LimitStore::LimitStore(const QString& path) : path_(QFileInfo(path).absoluteFilePath()) {}
 
+LimitStore LimitStore::inMemory() {
+    LimitStore store{QString()};
+    store.path_.clear();
+    return store;
+}
+
+bool LimitStore::fileUsable() const {
+    const QFileInfo info(path_);
+    return !info.exists() || (info.isFile() && info.size() <= kMaxBytes);
+}
+
 QString LimitStore::group(int measurementType, int unitCode) {
     if (measurementType <= 1)
         return QStringLiteral("pressure_%1").arg(unitCode);
@@ -30,6 +41,9 @@ void LimitStore::load() const {
     if (cache_)
         return;
     cache_.emplace();
+    // A file that is no limits file of ours (a FIFO, a device, a huge file) holds none.
+    if (path_.isEmpty() || !fileUsable())
+        return;
     QSettings ini(path_, QSettings::IniFormat);
     for (const QString& g : ini.childGroups()) {
         ini.beginGroup(g);
@@ -52,6 +66,11 @@ bool LimitStore::put(int measurementType, int unitCode, const Limits& limits) {
     load();
     const QString g = group(measurementType, unitCode);
     cache_->insert(g, limits);
+    if (path_.isEmpty())
+        return true;
+    // QSettings reads the file again before it writes it; one that is not ours stays as it is.
+    if (!fileUsable())
+        return false;
     QSettings ini(path_, QSettings::IniFormat);
     ini.beginGroup(g);
     for (const auto& [key, value] : {std::pair(QStringLiteral("lower"), limits.lower),

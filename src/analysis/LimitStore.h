@@ -13,10 +13,15 @@
 class LimitStore {
 public:
     static inline const QString kName = QStringLiteral("limits.ini");
+    // A few lines per quantity and unit; a larger file is no file of ours.
+    static constexpr qint64 kMaxBytes = 64 * 1024;
 
     // A relative path is taken in the current folder of the moment the store is made (the
     // folder of the settings file), whatever folder a file dialog moves to later.
     explicit LimitStore(const QString& path = DataFolder::filePath(kName));
+    // Limits held in memory only, for those who take them from elsewhere (the command line):
+    // no file is read or written.
+    static LimitStore inMemory();
 
     Limits get(int measurementType, int unitCode) const;
     // False when the file could not be written; the limits in use change all the same.
@@ -27,8 +32,11 @@ public:
     static QString group(int measurementType, int unitCode);
 
 private:
+    // Whether the file may be handed to QSettings, which reads it whole and would wait for
+    // ever on a FIFO: missing, or a regular file within kMaxBytes.
+    bool fileUsable() const;
     void load() const;
 
-    QString path_;
+    QString path_; // empty: in memory only
     mutable std::optional<QMap<QString, Limits>> cache_;
 };

@@ -2,17 +2,30 @@
 
 #include "records/RecordCells.h"
 
+#include <QLocale>
+
+#include <cmath>
+
 Limits::Parsed Limits::parse(const QString& lower, const QString& upper, QChar decimalSeparator) {
     Parsed p;
     auto read = [&](const QString& text, std::optional<double>& into, Problem problem) {
         if (text.trimmed().isEmpty())
             return true;
-        const auto n = RecordCells::parseNumber(text, decimalSeparator);
-        if (!n) {
+        if (const auto n = RecordCells::parseNumber(text, decimalSeparator)) {
+            into = n->value();
+            return true;
+        }
+        // A limit is no cell: it may also be written with an exponent (1e308, 2,5E-3), as
+        // long as it is a finite number.
+        QString typed = text.trimmed();
+        typed.replace(decimalSeparator, u'.').replace(u',', u'.');
+        bool ok = false;
+        const double value = QLocale::c().toDouble(typed, &ok);
+        if (!ok || !std::isfinite(value)) {
             p.problem = problem;
             return false;
         }
-        into = n->value();
+        into = value;
         return true;
     };
     if (!read(lower, p.limits.lower, Problem::LowerNotANumber) ||

@@ -186,7 +186,8 @@ void MainSession::LinkFailureReset(Txt why) {
     link_.failureReset();
     controls_.view.DownloadProgress = -1;
     controls_.stateLinkFailureReset();
-    say(text(why));
+    if (showsResetMessage || why != Txt::UsbOpenFailed)
+        say(text(why));
     controls_.view.StatusBar1 = {text(Txt::UsbDisconnectedAfterReset), QString(), QString()};
     changed();
     controls_.events.unlinked();

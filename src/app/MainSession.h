@@ -48,6 +48,9 @@ public:
     // What stands between the machine and the board, in a language: offered by a button on
     // the message of a failed open. Empty: the message alone.
     std::function<QString(char language)> boardReport;
+    // The window follows the message of a failed write with the reset's own; the command
+    // line says the failure once.
+    bool showsResetMessage = true;
 
     // --- main window ---
     // The main window is shown for the first time: settings, texts, initial state.
@@ -151,6 +154,8 @@ public:
     DataFileActions& files() { return files_; }
 
     // --- analysis: statistics and limits over the typed view ---
+    // Where the limits are kept (limits.ini unless replaced before FormShow).
+    LimitStore& limitStore() { return limitStore_; }
     // The limits of the record set's quantity and unit.
     Limits limits() const;
     // Limits as the user typed them (empty: none); a text that is no number or a lower limit

@@ -288,6 +288,22 @@ constexpr Row kRows[] = {
      "El archivo no es un archivo de datos de TERVIX.\n", "The file is not a TERVIX data file.\n"},
     {Txt::LoggerHoldsNoRecords, "O registrador não tem registros para carregar.",
      "El registrador no tiene registros para cargar.", "The logger holds no records to download."},
+    // %1 the record count of the header (line 14), %2 the record lines of the file, %3 the
+    // rows shown. Short enough for the status bar.
+    {Txt::DataFileRowsBeyondCount,
+     "O cabeçalho conta %1 registros, o arquivo %2 linhas: %3 mostradas.",
+     "El encabezado cuenta %1 registros, el archivo %2 líneas: %3 mostradas.",
+     "The header counts %1 records, the file %2 rows: %3 shown."},
+    // Followed by the output's name.
+    {Txt::OutputIsInput,
+     "O arquivo de saída é o próprio arquivo de dados lido; ele não foi alterado.\n",
+     "El archivo de salida es el mismo archivo de datos leído; no se modificó.\n",
+     "The output file is the data file being read; it was left unchanged.\n"},
+    // %1 the device list file, %2 its first entry.
+    {Txt::DeviceListEntryInvalid,
+     "A primeira entrada de %1 não é um endereço de 12 dígitos hexadecimais: \"%2\"\n",
+     "La primera entrada de %1 no es una dirección de 12 dígitos hexadecimales: \"%2\"\n",
+     "The first entry of %1 is not an address of 12 hexadecimal digits: \"%2\"\n"},
 
     // The records of a download that are about to be cleared before they were saved.
     {Txt::UnsavedTitle, "Registros não salvos", "Registros no guardados", "Unsaved records"},

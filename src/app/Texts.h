@@ -199,6 +199,9 @@ enum class Txt {
     FieldResponsible,
     DataFileForeign,
     LoggerHoldsNoRecords,
+    DataFileRowsBeyondCount,
+    OutputIsInput,
+    DeviceListEntryInvalid,
 
     // Unsaved records: the question before they are cleared and its three buttons.
     UnsavedTitle,

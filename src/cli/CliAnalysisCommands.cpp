@@ -1,25 +1,16 @@
 // tervix-cli stats and plot: the statistics and the analysis chart's full view of a data file.
 #include "CliRunner.h"
+#include "TerminalText.h"
 
 #include "analysis/AnalysisChart.h"
 #include "analysis/StatisticsFormat.h"
 #include "app/MainSession.h"
+#include "records/AtomicFile.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
-#include <cstdio>
 #include <optional>
-
-namespace {
-
-void warn(const QString& message) {
-    QByteArray bytes = message.toUtf8();
-    if (!bytes.endsWith('\n'))
-        bytes += '\n';
-    std::fputs(bytes.constData(), stderr);
-}
-
-} // namespace
 
 Statistics CliRunner::statistics(const Limits& limits) const {
     const LoggerInfo& info = session_->table().loggerInfo;
@@ -44,7 +35,7 @@ int CliRunner::stats() {
     const QString unreadable = StatisticsFormat::unreadable(
         st, session_->records(), session_->text(Txt::StatsRecordDamaged));
     if (!unreadable.isEmpty())
-        warn(unreadable);
+        TerminalText::error(unreadable);
     if (args.isSet(json))
         out_ << QString::fromUtf8(StatisticsFormat::json(st));
     else
@@ -56,9 +47,13 @@ int CliRunner::plot() {
     const QCommandLineOption measurement(QStringLiteral("measurement"),
                                          QStringLiteral("Only measurement K (from 1)."),
                                          QStringLiteral("K"));
+    const QCommandLineOption format(QStringLiteral("format"),
+                                    QStringLiteral("Picture format (default: from OUT's suffix; "
+                                                   "svg for - and devices)."),
+                                    QStringLiteral("svg|png"));
     const CommandArguments args(options_,
                                 {CommandArguments::output(), measurement, CommandArguments::lower(),
-                                 CommandArguments::upper()},
+                                 CommandArguments::upper(), format},
                                 1);
     if (!args.ok())
         return CliOptions::BadUsage;
@@ -66,9 +61,21 @@ int CliRunner::plot() {
     if (!limits)
         return CliOptions::BadUsage;
     const QString path = args.value(CommandArguments::output());
-    if (!path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) &&
-        !path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+    if (path.isEmpty())
         return args.error(QStringLiteral("needs -o OUT.svg or -o OUT.png"));
+    std::optional<AnalysisChart::Format> pictureFormat;
+    if (args.isSet(format)) {
+        pictureFormat = AnalysisChart::formatNamed(args.value(format));
+        if (!pictureFormat)
+            return args.error(QStringLiteral("--format takes svg or png"));
+    } else {
+        pictureFormat = AnalysisChart::formatNamed(QFileInfo(path).suffix());
+        // Standard output and devices have no suffix to go by.
+        if (!pictureFormat && AtomicFile::writesInPlace(path))
+            pictureFormat = AnalysisChart::Format::Svg;
+        if (!pictureFormat)
+            return args.error(QStringLiteral("needs -o OUT.svg or -o OUT.png (or --format)"));
+    }
     int k = 0;
     if (args.isSet(measurement)) {
         bool ok = false;
@@ -76,7 +83,7 @@ int CliRunner::plot() {
         if (!ok || k < 1)
             return args.error(QStringLiteral("--measurement takes a measurement from 1"));
     }
-    if (const int status = openDataFile(args.file()); status != CliOptions::Success)
+    if (const int status = openDataFile(args.file(), path); status != CliOptions::Success)
         return status;
 
     AnalysisChart chart;
@@ -86,7 +93,7 @@ int CliRunner::plot() {
     chart.setData(session_->recordView(), *limits);
     if (k > 0) {
         if (k > chart.series().size()) {
-            warn(session_->text(Txt::ChartNoRecords).arg(k));
+            TerminalText::error(session_->text(Txt::ChartNoRecords).arg(k));
             return CliOptions::BadUsage;
         }
         for (int i = 0; i < chart.series().size(); ++i)
@@ -94,8 +101,8 @@ int CliRunner::plot() {
         chart.reset();
     }
     QString error;
-    if (!chart.save(path, QSize(1200, 700), &error)) {
-        warn(session_->text(Txt::ChartPictureCannotWrite).arg(path, error));
+    if (!chart.save(path, *pictureFormat, QSize(1200, 700), &error)) {
+        TerminalText::error(session_->text(Txt::ChartPictureCannotWrite).arg(path, error));
         return CliOptions::FileError;
     }
     return CliOptions::Success;

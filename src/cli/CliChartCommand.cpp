@@ -39,7 +39,7 @@ int CliRunner::chart() {
     if (path.isEmpty())
         return args.error(QStringLiteral("needs -o OUT.bmp"));
 
-    if (const int status = openDataFile(args.file()); status != CliOptions::Success)
+    if (const int status = openDataFile(args.file(), path); status != CliOptions::Success)
         return status;
 
     // The window's own sequence: shown, a measurement selected and confirmed.

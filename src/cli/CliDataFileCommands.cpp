@@ -3,13 +3,16 @@
 // line.
 #include "CliRunner.h"
 
+#include "TerminalText.h"
 #include "analysis/StatisticsFormat.h"
 #include "app/MainSession.h"
+#include "records/AtomicFile.h"
 #include "records/DataFile.h"
 
+#include <QDir>
 #include <QTextStream>
 
-#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -58,9 +61,14 @@ int CliRunner::download() {
 
     if (!startSession())
         return CliOptions::LinkFailure;
+    MainSession& s = *session_;
+    // An output that cannot be written is found before the logger is disturbed.
+    if (const AtomicFile::Result problem = AtomicFile::check(path); !problem.ok()) {
+        prompt_.message(s.text(Txt::FileCannotBeSaved) + AtomicFile::describe(path, problem));
+        return CliOptions::FileError;
+    }
     if (const int status = connect(); status != CliOptions::Success)
         return finish(status);
-    MainSession& s = *session_;
     if (!s.view().Button6.enabled)
         return finish(fail(s.text(Txt::LoggerHoldsNoRecords)));
     s.Button6Click();
@@ -72,36 +80,41 @@ int CliRunner::download() {
     if (events_.failed)
         return finish(CliOptions::LinkFailure);
 
+    // The file's bytes are made while the records are there; they are written only once
+    // the logger is released, since the output (a FIFO, a pipe) may keep its reader waiting.
     s.Edit3Change(args.value(title));
     s.Edit4Change(args.value(objective));
     s.Edit5Change(args.value(responsible));
-    const int shown = prompt_.count;
-    s.Salvarcomo1Click([&] { return path; });
-    if (prompt_.count != shown)
+    const QByteArray content = s.files().dataFileContent();
+    if (content.isEmpty())
         return finish(CliOptions::FileError);
     s.CheckBox1Click(recordSwitch == u"on");
     const int released = finish(CliOptions::Success);
+    // After a signal during the release nothing is written (status 128 + the signal).
+    if (const int written = writeAfterRelease(path, content); written != CliOptions::Success)
+        return written;
     if (released == CliOptions::LinkFailure)
-        std::fprintf(stderr,
-                     "tervix-cli: the data file %s was saved; only the disconnect "
-                     "failed\n",
-                     qPrintable(path));
+        TerminalText::error(QStringLiteral("tervix-cli: the data file %1 was saved; only the "
+                                           "disconnect failed")
+                                .arg(path));
     return released;
 }
 
-int CliRunner::openDataFile(const QString& path) {
+int CliRunner::openDataFile(const QString& path, const QString& output) {
     if (!startSession())
         return CliOptions::LinkFailure;
     MainSession& s = *session_;
+    // Writing the output would destroy the file the command reads (a link to it included).
+    if (!output.isEmpty() && AtomicFile::overwrites(output, path)) {
+        prompt_.message(s.text(Txt::OutputIsInput) + QDir::toNativeSeparators(output));
+        return CliOptions::FileError;
+    }
     s.Abrir1Click([&] { return path; });
     if (prompt_.failed)
         return CliOptions::FileError;
     // What was read is used all the same; the user is told that it is not all.
-    if (s.table().fill.rowsWritten < s.table().fileRowsAnnounced)
-        std::fprintf(stderr, "%s\n",
-                     qPrintable(s.text(Txt::DataFilePartlyRead)
-                                    .arg(s.table().fill.rowsWritten)
-                                    .arg(s.table().fileRowsAnnounced)));
+    if (const QString warning = s.files().openedFileWarning(); !warning.isEmpty())
+        TerminalText::error(warning);
     return CliOptions::Success;
 }
 
@@ -113,9 +126,13 @@ int CliRunner::show() {
         return status;
     const RecordSet& table = session_->records();
     const int lastRow = std::min(session_->table().fill.rowsWritten, table.rowCountTotal() - 1);
+    // A terminal would take control bytes of the file as commands; a pipe or a file gets
+    // the rows as they are.
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     for (int r = 1; r <= lastRow; ++r) {
         const RecordSet::Row& row = table.row(r);
-        out_ << row[0] << row[1] << row[2] << row[3] << '\n';
+        const QString line = row[0] + row[1] + row[2] + row[3];
+        out_ << (terminal ? TerminalText::escaped(line) : line) << '\n';
     }
     out_.flush();
     return CliOptions::Success;
@@ -170,7 +187,7 @@ int CliRunner::exportRecords() {
     if (!limits)
         return CliOptions::BadUsage;
 
-    if (const int status = openDataFile(args.file()); status != CliOptions::Success)
+    if (const int status = openDataFile(args.file(), path); status != CliOptions::Success)
         return status;
     DataFileActions& files = session_->files();
     if (spreadsheet)

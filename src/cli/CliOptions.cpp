@@ -1,10 +1,11 @@
 #include "CliOptions.h"
 
 #include "CliRunner.h"
+#include "TerminalText.h"
 #include "records/DeviceListEditor.h"
 #include "sim/SimulatedBoard.h"
 
-#include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -16,12 +17,17 @@ const QCommandLineOption& timeoutOption() {
     return option;
 }
 
+// The waits count milliseconds in an int.
+constexpr int kMaxTimeoutSeconds = std::numeric_limits<int>::max() / 1000;
+
 // --timeout, wherever it is given.
 bool parseTimeout(const QString& text, int* seconds, QString* error) {
     bool ok = false;
     const int s = text.toInt(&ok);
-    if (!ok || s <= 0) {
-        *error = QStringLiteral("--timeout takes a whole number of seconds above 0");
+    if (!ok || s <= 0 || s > kMaxTimeoutSeconds) {
+        *error = QStringLiteral("--timeout takes a whole number of seconds from 1 to %1 "
+                                "(about 24 days)")
+                     .arg(kMaxTimeoutSeconds);
         return false;
     }
     *seconds = s;
@@ -66,7 +72,8 @@ const QList<CliOptions::Command>& CliOptions::commands() {
          true, false, &CliRunner::download},
         {"show",
          "  show FILE\n"
-         "            print the record table of a data file, one 40-character row a line\n",
+         "            print the record table of a data file, one 40-character row a line; on a\n"
+         "            terminal, control characters of the file are shown as \\xNN\n",
          false, false, &CliRunner::show},
         {"export",
          "  export FILE -o OUT.csv [--delimiter C --decimal C | --regional]\n"
@@ -111,8 +118,10 @@ const QList<CliOptions::Command>& CliOptions::commands() {
          "            mean kinetic temperature, and the records outside the limits given\n",
          false, false, &CliRunner::stats},
         {"plot",
-         "  plot FILE -o OUT.svg|OUT.png [--measurement K] [--lower X] [--upper Y]\n"
-         "            the analysis chart's full view (every record on a time axis) as a picture\n",
+         "  plot FILE -o OUT.svg|OUT.png [--format svg|png] [--measurement K] [--lower X]\n"
+         "       [--upper Y]\n"
+         "            the analysis chart's full view (every record on a time axis) as a picture,\n"
+         "            in the format of OUT's suffix or --format (SVG into - or a device)\n",
          false, true, &CliRunner::plot},
         {"doctor",
          "  doctor    what stands between this machine and a board: every serial port and\n"
@@ -134,15 +143,19 @@ QString CliOptions::usage() {
     text += QStringLiteral("\nCommands:\n");
     for (const Command& command : commands())
         text += QString::fromUtf8(command.usage);
-    text += QStringLiteral("\n-o writes into a device or a FIFO; - is standard output.\n"
-                           "Exit status: 0 success, 1 bad usage, 2 interface, link or logger "
-                           "failure,\n3 file error; 130 and 143 after SIGINT and SIGTERM (the "
-                           "logger released first).\n");
+    text += QStringLiteral(
+        "\n-o writes into a device or a FIFO; - is standard output. An output that is the\n"
+        "file read is refused. download writes its file once the logger is released.\n"
+        "Messages show control characters of files as \\xNN.\n"
+        "Exit status: 0 success, 1 bad usage, 2 interface, link or logger failure,\n"
+        "3 file error; 129, 130, 141 and 143 after SIGHUP, SIGINT, SIGPIPE and SIGTERM\n"
+        "(the logger released first).\n");
     return text;
 }
 
 int CliOptions::usageError(const QString& message) {
-    std::fprintf(stderr, "tervix-cli: %s\nTry 'tervix-cli --help'.\n", qPrintable(message));
+    TerminalText::error(QStringLiteral("tervix-cli: ") + message +
+                        QStringLiteral("\nTry 'tervix-cli --help'."));
     return BadUsage;
 }
 

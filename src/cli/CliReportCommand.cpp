@@ -15,7 +15,7 @@ int CliRunner::report() {
     if (path.isEmpty())
         return args.error(QStringLiteral("needs -o OUT.pdf"));
 
-    if (const int status = openDataFile(args.file()); status != CliOptions::Success)
+    if (const int status = openDataFile(args.file(), path); status != CliOptions::Success)
         return status;
 
     const MainSession& s = *session_;

@@ -1,11 +1,14 @@
 #include "CliRunner.h"
 
+#include "TerminalText.h"
 #include "app/MainSession.h"
 #include "link/SerialTransport.h"
 #include "link/TracingTransport.h"
+#include "records/DataFileActions.h"
 #include "records/DeviceListEditor.h"
 #include "records/DeviceListFile.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -14,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
@@ -23,18 +27,45 @@ namespace {
 // The disconnect sequence takes about 2.5 s; this bounds it whatever --timeout says.
 constexpr int kReleaseMs = 6000;
 
-// SIGINT and SIGTERM are written into a pipe that the event loop watches.
+// The signals that end a command that talks to the logger; each releases it first. SIGPIPE
+// comes from a reader of stdout or stderr that went away, SIGHUP from a closed terminal.
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM};
+
+// The first ending signal received; a byte written into the pipe wakes the event loop.
+volatile std::sig_atomic_t caught = 0;
 int signalPipe[2] = {-1, -1};
+// Set once the logger is released and only the output is left to write: a signal then ends
+// the program at once (see writeAfterRelease).
+volatile std::sig_atomic_t endAtOnce = 0;
+
+const char* signalName(int signo) {
+    switch (signo) {
+    case SIGHUP:
+        return "SIGHUP";
+    case SIGINT:
+        return "SIGINT";
+    case SIGPIPE:
+        return "SIGPIPE";
+    default:
+        return "SIGTERM";
+    }
+}
 
 void onSignal(int signo) {
     const int saved = errno;
+    if (endAtOnce) {
+        // Only async-signal-safe calls here.
+        const char* name = signalName(signo);
+        [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, "tervix-cli: ", 12);
+        n = ::write(STDERR_FILENO, name, std::strlen(name));
+        n = ::write(STDERR_FILENO, " received\n", 10);
+        ::_exit(128 + signo);
+    }
+    if (caught == 0)
+        caught = signo;
     const char byte = char(signo);
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
     errno = saved;
-}
-
-const char* signalName(int signo) {
-    return signo == SIGINT ? "SIGINT" : "SIGTERM";
 }
 
 } // namespace
@@ -43,10 +74,7 @@ void CliRunner::FailurePrompt::message(const QString& text) {
     failed = true;
     ++count;
     last = text;
-    QByteArray bytes = text.toUtf8();
-    if (!bytes.endsWith('\n'))
-        bytes += '\n';
-    std::fputs(bytes.constData(), stderr);
+    TerminalText::error(text);
 }
 
 bool CliRunner::FailurePrompt::askYesNo(const QString&, const QString&, bool) {
@@ -58,8 +86,8 @@ CliRunner::CliRunner(CliOptions options, QTextStream& out)
 
 CliRunner::~CliRunner() {
     if (signalNotifier_) {
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
+        for (int signo : kEndingSignals)
+            std::signal(signo, SIG_DFL);
         signalNotifier_.reset();
         ::close(signalPipe[0]);
         ::close(signalPipe[1]);
@@ -91,6 +119,9 @@ bool CliRunner::startSession() {
     session_ = std::make_unique<MainSession>(
         MainSession::Services{time_, clock_, prompt_, std::move(transport), Regional::system()});
     MainSession& s = *session_;
+    // The limits the commands use are given as options; the window's limits file is not read.
+    s.limitStore() = LimitStore::inMemory();
+    s.showsResetMessage = false;
     auto wake = [this] {
         if (loop_)
             loop_->quit();
@@ -136,17 +167,16 @@ bool CliRunner::startSession() {
             ::fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
             signalNotifier_ =
                 std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
-            QObject::connect(signalNotifier_.get(), &QSocketNotifier::activated, [this, wake] {
+            QObject::connect(signalNotifier_.get(), &QSocketNotifier::activated, [wake] {
                 char byte = 0;
-                if (::read(signalPipe[0], &byte, 1) == 1 && signal_ == 0)
-                    signal_ = byte;
+                [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
                 wake();
             });
             struct sigaction action {};
             action.sa_handler = onSignal;
             sigemptyset(&action.sa_mask);
-            sigaction(SIGINT, &action, nullptr);
-            sigaction(SIGTERM, &action, nullptr);
+            for (int signo : kEndingSignals)
+                sigaction(signo, &action, nullptr);
         }
     }
     return true;
@@ -154,7 +184,7 @@ bool CliRunner::startSession() {
 
 CliRunner::Wait CliRunner::waitFor(const std::function<bool()>& done, QDeadlineTimer deadline) {
     auto outcome = [&]() -> std::optional<Wait> {
-        if (signal_ && !releasing_)
+        if (caught && !releasing_)
             return Wait::Interrupted;
         if (done())
             return Wait::Done;
@@ -189,8 +219,7 @@ int CliRunner::failure(Wait wait) {
     case Wait::Done:
         return CliOptions::Success;
     case Wait::Interrupted:
-        std::fprintf(stderr, "tervix-cli: %s received, releasing the logger\n",
-                     signalName(signal_));
+        std::fprintf(stderr, "tervix-cli: %s received, releasing the logger\n", signalName(caught));
         return CliOptions::LinkFailure;
     case Wait::TimedOut:
         return fail(s.text(Txt::CommandTimedOut) + QStringLiteral(" (") + step_ +
@@ -210,23 +239,28 @@ int CliRunner::connect() {
     MainSession& s = *session_;
     QString address = options_.address;
     if (address.isEmpty()) {
+        // The device list is a file like any other: what keeps an address from it is a file
+        // error, said in the language of the messages.
+        const QString list = DeviceListFile::defaultPath();
         QString problem;
-        address = DeviceListFile::firstEntry(DeviceListFile::defaultPath(), &problem);
-        if (!problem.isEmpty())
-            return fail(s.text(Txt::DeviceListCannotOpen) + problem);
+        address = DeviceListFile::firstEntry(list, &problem);
+        if (!problem.isEmpty()) {
+            prompt_.message(s.text(Txt::FileCannotBeOpened) + problem);
+            return CliOptions::FileError;
+        }
         if (address.isEmpty())
             return fail(s.text(Txt::NoAddress));
-        if (!DeviceListEditor::isValidCode(address))
-            return CliOptions::usageError(
-                QStringLiteral("the first entry of %1 is not an address: %2")
-                    .arg(DeviceListFile::defaultPath(), address));
+        if (!DeviceListEditor::isValidCode(address)) {
+            prompt_.message(
+                s.text(Txt::DeviceListEntryInvalid).arg(QDir::toNativeSeparators(list), address));
+            return CliOptions::FileError;
+        }
     }
     s.Button2Click();
     if (!s.usb().UsbOpen) {
         const QString reason = s.transport().errorText();
         if (!reason.isEmpty())
-            std::fprintf(stderr, "%s: %s\n", qPrintable(s.transport().description()),
-                         qPrintable(reason));
+            TerminalText::error(s.transport().description() + QStringLiteral(": ") + reason);
         return CliOptions::LinkFailure;
     }
     s.DeviceChosen(QStringLiteral("1"), address);
@@ -255,7 +289,11 @@ int CliRunner::release() {
     if (s.ReleaseLogger()) {
         step_ = QStringLiteral("disconnect");
         const Wait wait = waitFor([this] { return events_.unlinked; }, QDeadlineTimer(kReleaseMs));
-        if (wait != Wait::Done)
+        // The whole sequence went out (the final "AT" is behind it) and only the module's
+        // "OK+LOST" is late. The logger was released all the same.
+        const bool sequenceSent = wait == Wait::TimedOut && s.link().disconnecting() &&
+                                  s.link().PioStep() == PioStepKind::Done;
+        if (wait != Wait::Done && !sequenceSent)
             status = failure(wait);
     }
     // A write of the sequence failed, the first one included; the session said so.
@@ -269,9 +307,26 @@ int CliRunner::release() {
 
 int CliRunner::finish(int status) {
     const int released = release();
-    if (signal_)
-        return 128 + signal_;
+    if (caught)
+        return 128 + caught;
     return status != CliOptions::Success ? status : released;
+}
+
+int CliRunner::writeAfterRelease(const QString& path, const QByteArray& bytes) {
+    // Nothing is left to release, and opening a FIFO that nobody reads or writing into a
+    // pipe that nobody empties would wait for ever: from here a signal ends the program at
+    // once. A regular file is put in place only once written whole, so none of it is left.
+    endAtOnce = 1;
+    // A signal that came while the logger was being released ends the command here.
+    if (caught)
+        return 128 + caught;
+    const QString problem =
+        DataFileActions::writeProblem(path, bytes, session_->controls().UiLanguage);
+    endAtOnce = 0;
+    if (problem.isEmpty())
+        return CliOptions::Success;
+    prompt_.message(problem);
+    return CliOptions::FileError;
 }
 
 int CliRunner::info() {

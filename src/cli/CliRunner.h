@@ -64,12 +64,13 @@ private:
     enum class Wait { Done, Failed, TimedOut, Interrupted };
 
     // Makes the session on the chosen transport and shows the main window. For the commands
-    // that talk to the logger, SIGINT and SIGTERM end the command (after releasing the
-    // logger) from now on.
+    // that talk to the logger, SIGHUP, SIGINT, SIGPIPE and SIGTERM end the command (after
+    // releasing the logger) from now on.
     bool startSession();
     // Opens a data file as "Abrir..." does; a file error ends the command with status 3.
-    // A file read only in part is said on stderr.
-    int openDataFile(const QString& path);
+    // A file read only in part, or shown only in part, is said on stderr. An `output` that
+    // is the data file itself is refused (status 3) before the file is read.
+    int openDataFile(const QString& path, const QString& output = {});
     // The statistics of the record set shown, with the limits given on the command line
     // (CliAnalysisCommands.cpp).
     Statistics statistics(const Limits& limits) const;
@@ -90,6 +91,8 @@ private:
     // Ends a logger command: `status` (Success or a failure already reported), then the
     // logger released; a signal turns into 128 + its number.
     int finish(int status);
+    // Writes a command's output once the logger is released; a failure is said (status 3).
+    int writeAfterRelease(const QString& path, const QByteArray& bytes);
     int fail(const QString& message);
 
     CliOptions options_;
@@ -101,7 +104,6 @@ private:
     QDeadlineTimer commandDeadline_;
     Events events_;
     QString step_;
-    int signal_ = 0;         // SIGINT or SIGTERM received
     bool releasing_ = false; // a signal no longer stops a wait
     QEventLoop* loop_ = nullptr;
     std::unique_ptr<QSocketNotifier> signalNotifier_;

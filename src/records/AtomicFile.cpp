@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <sys/stat.h>
+#include <utility>
 
 namespace AtomicFile {
 
@@ -80,7 +83,41 @@ std::optional<int> givenDescriptor(const QString& path) {
     return std::nullopt;
 }
 
+// Something that exists and is neither a regular file nor a folder: a device or a FIFO.
+bool isSpecial(const QFileInfo& info) {
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+
+// The identity of what `path` names (links followed), or nullopt when it names nothing.
+std::optional<std::pair<dev_t, ino_t>> identity(const QString& path) {
+    struct stat st {};
+    const std::optional<int> fd = givenDescriptor(path);
+    if ((fd ? ::fstat(*fd, &st) : ::stat(QFile::encodeName(path).constData(), &st)) != 0)
+        return std::nullopt;
+    return std::pair(st.st_dev, st.st_ino);
+}
+
 } // namespace
+
+bool writesInPlace(const QString& path) {
+    return givenDescriptor(path) || isSpecial(QFileInfo(path));
+}
+
+Result check(const QString& path) {
+    if (writesInPlace(path))
+        return {};
+    const QFileInfo info(path);
+    if (info.isDir())
+        return {Result::CannotOpen, QStringLiteral("is a folder")};
+    if (!info.dir().exists())
+        return {Result::CannotOpen, qt_error_string(ENOENT)};
+    return {};
+}
+
+bool overwrites(const QString& path, const QString& input) {
+    const auto in = identity(input);
+    return in && in == identity(path);
+}
 
 Result write(const QString& path, const std::function<bool(QIODevice&)>& produce) {
     constexpr auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
@@ -90,12 +127,12 @@ Result write(const QString& path, const std::function<bool(QIODevice&)>& produce
         return writeInto(out, produce, out.open(*fd, mode, QFileDevice::DontCloseHandle));
     }
     const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
+    if (isSpecial(info)) {
         QFile special(path);
         return writeInto(special, produce, special.open(mode));
     }
-    if (info.isDir())
-        return {Result::CannotOpen, QStringLiteral("is a folder")};
+    if (const Result problem = check(path); !problem.ok())
+        return problem;
 
     QSaveFile file(path);
     // Unbuffered, so that a short write (a full disk) shows in the write that made it rather

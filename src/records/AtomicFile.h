@@ -29,4 +29,16 @@ Result write(const QString& path, const QByteArray& bytes);
 // "path: reason", for messages that name the file and why it could not be written.
 QString describe(const QString& path, const Result& result);
 
+// Whether `path` is written into directly (standard output, a descriptor, a device, a FIFO)
+// rather than replaced once written whole. Opening such a path may wait for a reader.
+bool writesInPlace(const QString& path);
+
+// What keeps `path` from being written that shows before anything is produced: a folder
+// where the file should be, or no folder to put it in (CannotOpen and the reason).
+Result check(const QString& path);
+
+// Whether writing `path` would write over the file at `input`: both name the same file once
+// links are followed (the same device and inode), "-" and /dev/fd/N by their descriptor.
+bool overwrites(const QString& path, const QString& input);
+
 } // namespace AtomicFile

@@ -56,7 +56,8 @@ bool storableCodePoint(char32_t c) {
     return Windows1252::canEncode(QStringView(&ch, 1));
 }
 
-// Each CR LF becomes one line feed; the text ends at a NUL or after kMaxChars characters.
+// Each line end (CR LF, a lone LF or a lone CR, as other systems and editors leave them)
+// becomes one line feed; the text ends at a NUL or after kMaxChars characters.
 QByteArray reduced(QByteArrayView bytes) {
     QByteArray out;
     out.reserve(std::min(bytes.size(), DataFile::kMaxChars));
@@ -64,9 +65,10 @@ QByteArray reduced(QByteArrayView bytes) {
         const char c = bytes[i];
         if (c == '\0')
             break;
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+        if (c == '\r') {
             out += '\n';
-            ++i;
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
         } else {
             out += c;
         }

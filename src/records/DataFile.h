@@ -12,8 +12,9 @@
 // The data file (".DAT"): fourteen header lines of fixed width (the report fields and the
 // logger's description), the column-title line, then one 40-character line per table row.
 // Windows-1252 text with CR LF line ends. The reader takes the header fields from fixed
-// character positions, counting each CR LF as one character, and the records from fixed-width
-// cells; the file carries no signature, so any file may be offered to it.
+// character positions, counting each line end (CR LF, LF or CR) as one character, and the
+// records from fixed-width cells; the file carries no signature, so any file may be offered
+// to it.
 namespace DataFile {
 
 inline constexpr int kFieldWidth = 50; // title, objective, responsible
@@ -82,7 +83,7 @@ struct ReadResult {
 };
 
 // Reads a file's bytes as they are on disk. Only the first kMaxChars characters (after each
-// CR LF became one line feed) are looked at, and the text ends at the first NUL byte.
+// line end became one line feed) are looked at, and the text ends at the first NUL byte.
 ReadResult parse(QByteArrayView bytes);
 
 // Reads the file at `path`; never more of it than parse() can use.

@@ -47,10 +47,14 @@ DataFileActions::DataFileActions(MainControls& controls, RecordTable& table,
                                  const QString& downloadName)
     : controls_(controls), table_(table), downloadName_(downloadName) {}
 
-void DataFileActions::Salvarcomo1Click(const FileChooser& chooseFile) {
+QString DataFileActions::writeProblem(const QString& path, const QByteArray& bytes, char language) {
+    return saveProblem(path, AtomicFile::write(path, bytes), language);
+}
+
+QByteArray DataFileActions::dataFileContent() {
     if (controls_.view.Edit3.text.isEmpty()) {
         controls_.say(controls_.text(Txt::TitleEmpty));
-        return;
+        return {};
     }
     // A field the code page cannot hold is refused before any file is touched: the file
     // would otherwise keep an altered text.
@@ -64,20 +68,22 @@ void DataFileActions::Salvarcomo1Click(const FileChooser& chooseFile) {
             controls_.say(
                 controls_.text(Txt::FieldNotStorable)
                     .arg(controls_.text(name), DataFile::unstorableCharacters(edit->text)));
-            return;
+            return {};
         }
     }
+    const DataFile::ReportFields report{controls_.view.Edit3.text, controls_.view.Edit4.text,
+                                        controls_.view.Edit5.text, controls_.view.Edit1.text};
+    return DataFile::write(report, table_.loggerInfo, table_.records(), table_.fill.rowsWritten);
+}
 
+void DataFileActions::Salvarcomo1Click(const FileChooser& chooseFile) {
+    const QByteArray content = dataFileContent();
+    if (content.isEmpty())
+        return;
     const QString path = chooseFile ? chooseFile() : QString();
     if (path.isEmpty())
         return;
-    const DataFile::ReportFields report{controls_.view.Edit3.text, controls_.view.Edit4.text,
-                                        controls_.view.Edit5.text, controls_.view.Edit1.text};
-    if (const QString problem = saveProblem(
-            path,
-            AtomicFile::write(path, DataFile::write(report, table_.loggerInfo, table_.records(),
-                                                    table_.fill.rowsWritten)),
-            controls_.UiLanguage);
+    if (const QString problem = writeProblem(path, content, controls_.UiLanguage);
         !problem.isEmpty()) {
         controls_.say(problem);
         return;
@@ -105,17 +111,20 @@ void DataFileActions::Abrir1Click(const FileChooser& chooseFile) {
         return;
 
     const DataFile::ReadResult read = DataFile::read(path);
-    // Nothing of a file that is not a data file is shown: the window stays cleared.
+    // Nothing of a file that is not a data file is shown: the window stays cleared. The
+    // message names the file, as every message about a file does.
+    const QString name = QDir::toNativeSeparators(path);
     switch (read.status) {
     case DataFile::ReadStatus::Foreign:
-        controls_.say(controls_.text(Txt::DataFileForeign));
+        controls_.say(controls_.text(Txt::DataFileForeign) + name);
         return;
     case DataFile::ReadStatus::TooShort:
-        controls_.say(controls_.text(Txt::DataFileTooShort));
+        controls_.say(controls_.text(Txt::DataFileTooShort) + name);
         return;
     case DataFile::ReadStatus::NotANumber:
         controls_.say(controls_.text(Txt::DataFileNotANumber)
-                          .arg(QString::number(read.badLine), printable(read.badText)));
+                          .arg(QString::number(read.badLine), printable(read.badText)) +
+                      name);
         return;
     case DataFile::ReadStatus::Ok:
     case DataFile::ReadStatus::CannotOpen:
@@ -126,6 +135,7 @@ void DataFileActions::Abrir1Click(const FileChooser& chooseFile) {
     table_.fill = {};
     table_.fileRecordCount = 0;
     table_.fileRowsAnnounced = 0;
+    table_.fileRowsHeld = 0;
     table_.fileDatesMonthFirst = false;
     const bool opened = read.status == DataFile::ReadStatus::Ok;
     if (opened) {
@@ -152,11 +162,10 @@ void DataFileActions::Abrir1Click(const FileChooser& chooseFile) {
         table_.records().replaceRowsFrom(1, std::move(rows));
         table_.fill.rowsWritten = int(shown);
         table_.fileRowsAnnounced = c.rowsAnnounced();
+        table_.fileRowsHeld = int(c.rows.size());
         // What was read is shown all the same; the status bar says that it is not all.
-        if (table_.fill.rowsWritten < table_.fileRowsAnnounced)
-            controls_.view.StatusBar1[2] = controls_.text(Txt::DataFilePartlyRead)
-                                               .arg(table_.fill.rowsWritten)
-                                               .arg(table_.fileRowsAnnounced);
+        if (const QString warning = openedFileWarning(); !warning.isEmpty())
+            controls_.view.StatusBar1[2] = warning;
     }
 
     // A file that cannot be opened still ends here, with the cleared record set (a pressure
@@ -172,8 +181,24 @@ void DataFileActions::Abrir1Click(const FileChooser& chooseFile) {
     if (opened)
         controls_.changed();
     else
-        controls_.say(controls_.text(Txt::FileCannotBeOpened) + QDir::toNativeSeparators(path) +
-                      QStringLiteral(": ") + read.reason);
+        controls_.say(controls_.text(Txt::FileCannotBeOpened) + name + QStringLiteral(": ") +
+                      read.reason);
+}
+
+QString DataFileActions::openedFileWarning() const {
+    if (table_.RecordOrigin != RecordOriginKind::FromFile)
+        return {};
+    const int shown = table_.fill.rowsWritten;
+    if (table_.fileRowsHeld < table_.fileRowsAnnounced)
+        return controls_.text(Txt::DataFilePartlyRead).arg(shown).arg(table_.fileRowsAnnounced);
+    // A record count too small for the rows keeps the rows beyond it out of the table, as
+    // the window always has; the user is told how many there are.
+    if (table_.fileRowsHeld > shown)
+        return controls_.text(Txt::DataFileRowsBeyondCount)
+            .arg(table_.fileRecordCount)
+            .arg(table_.fileRowsHeld)
+            .arg(shown);
+    return {};
 }
 
 void DataFileActions::ExportarCsvClick(const FileChooser& chooseFile) {
@@ -184,9 +209,7 @@ void DataFileActions::ExportarCsvClick(const FileChooser& chooseFile) {
 
 void DataFileActions::exportCsv(const QString& path, CsvExport::Style style) {
     const QByteArray csv = CsvExport::write(table_.records(), table_.recordView(), style);
-    if (const QString problem =
-            saveProblem(path, AtomicFile::write(path, csv), controls_.UiLanguage);
-        !problem.isEmpty())
+    if (const QString problem = writeProblem(path, csv, controls_.UiLanguage); !problem.isEmpty())
         controls_.say(problem);
 }
 

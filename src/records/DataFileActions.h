@@ -23,8 +23,18 @@ public:
     // "Salvar como...": checks the report fields, asks for a file, writes the record set.
     // The earlier file stays intact unless the whole new one was written.
     void Salvarcomo1Click(const FileChooser& chooseFile);
+    // The data file's bytes for the record set on screen and the report fields, once they
+    // pass the checks of "Salvar como..."; empty after the message that says why not.
+    QByteArray dataFileContent();
+    // Writes a whole file (a data file or CSV): the message for the user when that failed,
+    // naming the file and the system's reason; empty when it was written.
+    static QString writeProblem(const QString& path, const QByteArray& bytes, char language);
     // "Abrir...": clears the record set, asks for a file, reads it into the window.
     void Abrir1Click(const FileChooser& chooseFile);
+    // What the status bar says about the data file last opened when the table shows not all
+    // of its rows: a file cut short, or rows beyond the record count of its header. Empty
+    // when every row is shown.
+    QString openedFileWarning() const;
     // "Exportar CSV...": the records of the table as CSV in the style of the regional
     // settings.
     void ExportarCsvClick(const FileChooser& chooseFile);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 DeviceListFile::ReadResult DeviceListFile::read(const QString& path) {
     ReadResult result;
@@ -32,7 +33,10 @@ QString DeviceListFile::firstEntry(const QString& path, QString* reason) {
     QFile file(path);
     QString why;
     if (!InputFile::open(file, &why)) {
-        if (reason && file.exists())
+        // Only a missing file means no list; anything else in its place (a link that leads
+        // nowhere or round in a loop included) is a problem with it.
+        const QFileInfo info(path);
+        if (reason && (info.exists() || info.isSymLink()))
             *reason = QDir::toNativeSeparators(path) + QStringLiteral(": ") + why;
         return {};
     }

@@ -35,7 +35,8 @@ public:
                                     const QString& path = defaultPath());
 
     // The first entry, or an empty text when there is none or the file cannot be read; for
-    // an existing file that cannot be read, its name and the reason go to *reason.
+    // a file that is there but cannot be read (a broken link included), its name and the
+    // reason go to *reason.
     // Creates nothing.
     static QString firstEntry(const QString& path = defaultPath(), QString* reason = nullptr);
 

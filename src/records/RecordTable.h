@@ -30,6 +30,9 @@ public:
     // Record lines the data file last opened announced (records and separators); fewer
     // were read when rowsWritten of `fill` is below it (a cut file, a NUL in it).
     int fileRowsAnnounced = 0;
+    // Record lines the data file last opened holds; the table shows fewer when the record
+    // count of its header is smaller.
+    int fileRowsHeld = 0;
     // The record dates of the data file last opened are month first (English interface).
     bool fileDatesMonthFirst = false;
     // The configuration dialog's records field (Edit2) and measurements field (Edit1); every

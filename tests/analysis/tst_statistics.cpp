@@ -7,11 +7,15 @@
 #include "support/SessionFixture.h"
 
 #include <QBrush>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,6 +68,10 @@ private slots:
     void limitsAsTyped_data();
     void limitsAsTyped();
     void limitsKeptPerQuantityAndUnit();
+    void limitsFileNotOurs_data();
+    void limitsFileNotOurs();
+    void limitsInMemory();
+    void windowBesideAFifoAsLimitsFile();
     void sessionRefusesBadLimitsAndMarksTheGrid();
     void json();
 };
@@ -233,7 +241,15 @@ void TestStatistics::limitsAsTyped_data() {
     QTest::newRow("lower not a number") << "abc"
                                         << "2" << int(P::LowerNotANumber) << none;
     QTest::newRow("upper not a number") << "1"
-                                        << "1e3" << int(P::UpperNotANumber) << none;
+                                        << "1x3" << int(P::UpperNotANumber) << none;
+    QTest::newRow("exponent") << "1e308"
+                              << "" << int(P::None) << 1e308;
+    QTest::newRow("exponent with a decimal comma") << "-2,5E-3"
+                                                   << "" << int(P::None) << -0.0025;
+    QTest::newRow("beyond a double") << "1e309"
+                                     << "" << int(P::LowerNotANumber) << none;
+    QTest::newRow("infinity") << "inf"
+                              << "" << int(P::LowerNotANumber) << none;
     QTest::newRow("lower above upper") << "5"
                                        << "4.9" << int(P::LowerAboveUpper) << none;
 }
@@ -272,6 +288,79 @@ void TestStatistics::limitsKeptPerQuantityAndUnit() {
     blocker.close();
     LimitStore unwritable(dir.filePath("blocker/limits.ini"));
     QVERIFY(!unwritable.put(4, 0, {1.0, 2.0}));
+}
+
+void TestStatistics::limitsFileNotOurs_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("sparse file of 1 GB") << "huge";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("a file just above the bound") << "above";
+}
+
+void TestStatistics::limitsFileNotOurs() {
+    // QSettings would read any of these whole (and wait for ever on the FIFO): they hold no
+    // limits, and are left as they are.
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("limits.ini");
+    qint64 size = 0;
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir("limits.ini"));
+    } else {
+        size = kind == "huge" ? qint64(1) << 30 : LimitStore::kMaxBytes + 1;
+        // A group the store would take, were the file read.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[humidity]\nlower=1\nupper=2\n");
+        QVERIFY(f.resize(size));
+    }
+    LimitStore store(path);
+    QCOMPARE(store.get(4, 0), Limits{});
+    QVERIFY(!store.put(4, 0, {10.0, 20.0}));
+    const QFileInfo after(path);
+    QCOMPARE(after.isFile(), kind == "huge" || kind == "above");
+    QCOMPARE(after.isDir(), kind == "folder");
+    if (after.isFile())
+        QCOMPARE(after.size(), size);
+}
+
+void TestStatistics::limitsInMemory() {
+    // Kept for the session only: nothing is read or written, wherever the current folder is.
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    {
+        QFile f(LimitStore::kName);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[humidity]\nlower=1\nupper=2\n");
+    }
+    LimitStore store = LimitStore::inMemory();
+    QCOMPARE(store.get(4, 0), Limits{});
+    QVERIFY(store.put(4, 0, {10.0, 20.0}));
+    QCOMPARE(store.get(4, 0), (Limits{10.0, 20.0}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{LimitStore::kName});
+    QFile f(LimitStore::kName);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[humidity]\nlower=1\nupper=2\n"));
+    QVERIFY(QDir::setCurrent(previous));
+}
+
+void TestStatistics::windowBesideAFifoAsLimitsFile() {
+    // The window reads the limits as it is first shown: a FIFO in their place would keep it
+    // from starting. It starts without limits, and setting some says they were not kept.
+    SessionFixture f('i');
+    const QString path = f.dir.filePath(LimitStore::kName);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    f.s().FormShow();
+    QCOMPARE(f.s().limits(), Limits{});
+    QVERIFY(f.s().setLimits("1", "2"));
+    QCOMPARE(f.prompt.messages,
+             QStringList{"The limits could not be written to \"" + path + "\".\n"});
+    QCOMPARE(f.s().limits(), (Limits{1.0, 2.0}));
+    QVERIFY(!QFileInfo(path).isFile());
 }
 
 void TestStatistics::sessionRefusesBadLimitsAndMarksTheGrid() {

@@ -17,7 +17,11 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,17 +32,20 @@ struct Result {
     QString out;
     QString err;
     qint64 ms = 0;
+    QByteArray outBytes; // stdout as it came
 };
 
-Result runCli(const QStringList& arguments, const QString& workDir = {}, int waitMs = 30000,
-              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+// Runs `program` (tervix-cli unless another program runs it) and collects what it did.
+Result runProgram(const QString& program, const QStringList& arguments, const QString& workDir,
+                  int waitMs,
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess cli;
     if (!workDir.isEmpty())
         cli.setWorkingDirectory(workDir);
     cli.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();
-    cli.start(QStringLiteral(TERVIX_CLI), arguments);
+    cli.start(program, arguments);
     Result r;
     if (!cli.waitForFinished(waitMs)) {
         cli.kill();
@@ -47,7 +54,8 @@ Result runCli(const QStringList& arguments, const QString& workDir = {}, int wai
     }
     r.ms = clock.elapsed();
     r.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-    r.out = QString::fromUtf8(cli.readAllStandardOutput());
+    r.outBytes = cli.readAllStandardOutput();
+    r.out = QString::fromUtf8(r.outBytes);
     r.err = QString::fromUtf8(cli.readAllStandardError());
     return r;
 }
@@ -63,6 +71,11 @@ QJsonValue runPython(const QStringList& arguments) {
     }
     const QJsonDocument json = QJsonDocument::fromJson(python.readAllStandardOutput());
     return json.isArray() ? QJsonValue(json.array()) : QJsonValue(json.object());
+}
+
+Result runCli(const QStringList& arguments, const QString& workDir = {}, int waitMs = 30000,
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    return runProgram(QStringLiteral(TERVIX_CLI), arguments, workDir, waitMs, environment);
 }
 
 // tervix-cli run by a shell that first sets `prelude` up (limits, ignored signals) and
@@ -128,6 +141,8 @@ public:
         process_.kill();
         process_.waitForFinished(3000);
     }
+    // With --trace: reads the board's trace until `needle` shows; returns what was read.
+    QString traceUntil(const QByteArray& needle);
 
 private:
     QProcess process_;
@@ -147,6 +162,10 @@ QString readErrUntil(QProcess& p, const QByteArray& needle, int ms = 20000) {
     return QString::fromUtf8(err);
 }
 
+QString Simulator::traceUntil(const QByteArray& needle) {
+    return readErrUntil(process_, needle);
+}
+
 // The trace line of a block, as --trace writes it.
 QByteArray traced(const QByteArray& block) {
     return "> " + block.toHex(' ');
@@ -159,6 +178,30 @@ QByteArray dataFile(int announced) {
            (announced ? "01" : "00") + "\r\n" +
            QByteArray::number(announced).rightJustified(4, '0') +
            "\r\n  REG.       DATA      HORA    VALOR (BAR)    \r\n";
+}
+
+// The same header over one measurement of `records` records one minute apart; the value
+// cell of the second record is `secondValue` (10 characters).
+QByteArray dataFile(int announced, int records, const QByteArray& secondValue = "   0002.0 ") {
+    QByteArray bytes = dataFile(announced) + "   M        0001" + QByteArray(24, ' ') + "\r\n";
+    for (int k = 1; k <= records; ++k)
+        bytes += "  " + QByteArray::number(k).rightJustified(4, '0') +
+                 "      05/12    10:" + QByteArray::number(k % 60).rightJustified(2, '0') + ":00 " +
+                 (k == 2 ? secondValue : "   000" + QByteArray::number(k % 10) + ".0 ") + "\r\n";
+    return bytes;
+}
+
+// Runs `arguments` of tervix-cli through bash as `shell` says ("$0" "$@" is the command).
+Result runShelled(const QString& shell, const QStringList& arguments, const QString& workDir,
+                  int waitMs = 60000) {
+    return runProgram("bash", QStringList{"-c", shell, TERVIX_CLI} + arguments, workDir, waitMs);
+}
+
+// setpriv's arguments that run tervix-cli without the capabilities by which root reads any
+// file: it then meets the permissions as a user does.
+QStringList withoutPermissionOverride(const QStringList& arguments) {
+    return QStringList{"--bounding-set=-dac_override,-dac_read_search", "--", TERVIX_CLI} +
+           arguments;
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -194,6 +237,22 @@ private slots:
     void fullDisk_data();
     void fullDisk();
     void brokenSettingsFiles();
+    void outputOntoInput_data();
+    void outputOntoInput();
+    void lineEndsReadAlike_data();
+    void lineEndsReadAlike();
+    void limitsFileNotRead_data();
+    void limitsFileNotRead();
+    void deviceListProblems_data();
+    void deviceListProblems();
+    void controlCharactersEscaped_data();
+    void controlCharactersEscaped();
+    void optionEdges_data();
+    void optionEdges();
+    void brokenPipe_data();
+    void brokenPipe();
+    void downloadIntoFifo_data();
+    void downloadIntoFifo();
 };
 
 void TestCli::infoOverPseudoTerminal() {
@@ -430,6 +489,12 @@ void TestCli::failures_data() {
         << (none + QStringList{"info", "extra"}) << 1 << "info: unexpected argument: extra";
     QTest::newRow("bad timeout") << (none + QStringList{"info", "--timeout", "0"}) << 1
                                  << "--timeout takes a whole number";
+    // Beyond what the waits count in milliseconds; the toolkit would warn and not wait.
+    QTest::newRow("timeout beyond the waits")
+        << (none + QStringList{"info", "--timeout", "2147484"}) << 1
+        << "--timeout takes a whole number of seconds from 1 to 2147483";
+    QTest::newRow("global timeout beyond the waits")
+        << QStringList{"--timeout", "99999999999", "info"} << 1 << "from 1 to 2147483";
     for (const char* address : {"A1B2C3D4E5F6A", "ZZZZZZZZZZZZ", "A1B2C3\nD4E5F",
                                 "A1B2C3\x01"
                                 "D4E5F"})
@@ -481,12 +546,32 @@ void TestCli::failures_data() {
         << (download + QStringList{"--title", "t", "--responsible", "Иван"}) << 1 << "И в а н";
     QTest::newRow("download, recording switch")
         << (download + QStringList{"--title", "t", "--record", "yes"}) << 1 << "on or off";
+    // Refused before the interface is opened: the port does not exist and is never tried.
+    QTest::newRow("download into a missing folder")
+        << (none + QStringList{"download", "-o", "/no-such-folder/x.dat", "--title", "t"}) << 3
+        << "The file can't be saved.\n/no-such-folder/x.dat: No such file or directory";
+    QTest::newRow("download into a folder")
+        << (none + QStringList{"--lang", "e", "download", "-o", "/", "--title", "t"}) << 3
+        << "El archivo no se pudo abrir.\n/: is a folder";
 
     QTest::newRow("show, missing file")
         << QStringList{"--lang", "i", "show", "no-such-file.dat"} << 3
         << "The file can't be opened.\nno-such-file.dat: No such file or directory";
-    QTest::newRow("show, not a data file") << QStringList{"--lang", "p", "show", TERVIX_SIM} << 3
-                                           << "O arquivo não é um arquivo de dados";
+    // Messages about a file that is no data file name it.
+    QTest::newRow("show, not a data file")
+        << QStringList{"--lang", "p", "show", TERVIX_SIM} << 3
+        << QString("O arquivo não é um arquivo de dados do TERVIX.\n") + TERVIX_SIM;
+    QTest::newRow("show, ends inside its header")
+        << QStringList{"--lang", "i", "show", "SHORT"} << 3
+        << "The file is not a data file: it ends before the end of its header.\nSHORT";
+    QTest::newRow("show, a header line not a number")
+        << QStringList{"--lang", "e", "show", "LETTER"} << 3
+        << "la línea 6 del encabezado debería contener un número entero y contiene \"x1\".\n"
+           "LETTER";
+    // Rows beyond the record count of the header are left out, as the window does; said.
+    QTest::newRow("show, rows beyond the record count")
+        << QStringList{"--lang", "i", "show", "BEYOND"} << 0
+        << "The header counts 0 records, the file 9 rows: 5 shown.";
     QTest::newRow("show, a FIFO") << QStringList{"--lang", "i", "show", "FIFO"} << 3
                                   << "FIFO: not a regular file";
     QTest::newRow("show, records missing")
@@ -506,6 +591,11 @@ void TestCli::failures_data() {
                                          << 3 << "The file can't be opened.";
     QTest::newRow("plot, no picture suffix")
         << QStringList{"plot", "EMPTY", "-o", "x.bmp"} << 1 << "OUT.svg or -o OUT.png";
+    QTest::newRow("plot, unknown format")
+        << QStringList{"plot", "EMPTY", "-o", "x.svg", "--format", "gif"} << 1
+        << "--format takes svg or png";
+    QTest::newRow("stats, limit beyond a double")
+        << QStringList{"stats", "EMPTY", "--lower", "1e309"} << 1 << "--lower takes a number";
     QTest::newRow("plot, measurement the file does not have")
         << QStringList{"--lang", "i", "plot", "EMPTY", "-o", "x.png", "--measurement", "1"} << 1
         << "Measurement 1 has no records.";
@@ -542,16 +632,23 @@ void TestCli::failures() {
     QFETCH(int, exitCode);
     QFETCH(QString, stderrContains);
     QTemporaryDir dir;
-    const QString empty = dir.filePath("empty.dat");
-    const QString cut = dir.filePath("cut.dat");
     const QString fifo = dir.filePath("fifo");
-    QVERIFY(writeFile(empty, dataFile(0)));
-    QVERIFY(writeFile(cut, dataFile(4)));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    arguments.replaceInStrings(QRegularExpression("^EMPTY$"), empty);
-    arguments.replaceInStrings(QRegularExpression("^CUT$"), cut);
+    QByteArray letter = dataFile(0);
+    letter.replace(172, 2, "x1"); // line 6, the type
+    // Placeholders of the arguments and the message: the files they stand for.
+    const std::pair<QString, QByteArray> files[] = {
+        {"EMPTY", dataFile(0)}, {"CUT", dataFile(4)},       {"SHORT", dataFile(0).left(120)},
+        {"LETTER", letter},     {"BEYOND", dataFile(0, 8)},
+    };
+    for (const auto& [name, bytes] : files) {
+        const QString path = dir.filePath(name.toLower() + ".dat");
+        QVERIFY(writeFile(path, bytes));
+        arguments.replaceInStrings(QRegularExpression("^" + name + "$"), path);
+        stderrContains.replace(name, path);
+    }
     arguments.replaceInStrings(QRegularExpression("^FIFO$"), fifo);
-    stderrContains.replace("EMPTY", empty).replace("FIFO", fifo);
+    stderrContains.replace("FIFO", fifo);
     const Result r = runCli(arguments, dir.path());
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.contains(stderrContains), qPrintable(r.err));
@@ -598,6 +695,8 @@ void TestCli::loggerReleased() {
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY2(r.ms < 20000, qPrintable(QString::number(r.ms)));
     verifyReleasedOnce(r.err);
+    // The release went out whole; a late "OK+LOST" is no time-out of it.
+    QVERIFY2(!r.err.contains("(disconnect)"), qPrintable(r.err));
     QVERIFY(!QFileInfo::exists(dir.filePath("x.dat")));
 }
 
@@ -643,12 +742,13 @@ void TestCli::releasedOnSignal_data() {
     QTest::addColumn<int>("exitCode");
     QTest::newRow("SIGINT") << int(SIGINT) << 130;
     QTest::newRow("SIGTERM") << int(SIGTERM) << 143;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << 129;
 }
 
 void TestCli::releasedOnSignal() {
     QFETCH(int, signal);
     QFETCH(int, exitCode);
-    Simulator sim({"--linked", kAddress, "--records", "3000", "--stored", "1"});
+    Simulator sim({"--linked", kAddress, "--records", "3000", "--stored", "1", "--trace"});
     QTemporaryDir dir;
     QProcess cli;
     cli.setWorkingDirectory(dir.path());
@@ -656,12 +756,19 @@ void TestCli::releasedOnSignal() {
                            "x.dat", "--title", "t"});
     QString err = readErrUntil(cli, traced(kDownloadFrame));
     QVERIFY2(err.contains(traced(kDownloadFrame)), qPrintable(err));
+    // The records reply is on its way when the signal comes: the board has taken the
+    // download command and sent bytes since.
+    QVERIFY(sim.traceUntil("< " + kDownloadFrame.toHex(' ')).contains(kDownloadFrame.toHex(' ')));
+    QVERIFY(sim.traceUntil(" > ").contains(" > "));
     QCOMPARE(::kill(pid_t(cli.processId()), signal), 0);
     QVERIFY(cli.waitForFinished(15000));
     err += QString::fromUtf8(cli.readAllStandardError());
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(cli.exitCode(), exitCode);
     verifyReleasedOnce(err);
+    // The module's "OK+LOST" waits behind the records reply that was cut short: the release
+    // went out all the same and is not reported as timed out.
+    QVERIFY2(!err.contains("(disconnect)"), qPrintable(err));
     QVERIFY(!QFileInfo::exists(dir.filePath("x.dat")));
 }
 
@@ -701,7 +808,9 @@ void TestCli::savedButNotReleased() {
                 "--address", kAddress, "--lang", "i", "download", "-o", "x.dat", "--title", "t"},
                dir.path());
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.contains("Error when trying to send data."), qPrintable(r.err));
+    // Said once; the window's second message, that of its reset, is not the command line's.
+    QCOMPARE(r.err.count("Error when trying to send data."), 1);
+    QVERIFY2(!r.err.contains("Error opening USB device."), qPrintable(r.err));
     QVERIFY2(r.err.contains("the data file x.dat was saved; only the disconnect failed"),
              qPrintable(r.err));
     QVERIFY(QFileInfo(dir.filePath("x.dat")).size() > 0);
@@ -799,11 +908,359 @@ void TestCli::brokenSettingsFiles() {
     QCOMPARE(r.err.count("O arquivo não pode ser aberto."), 1);
     QVERIFY2(r.err.contains("prg.IDO: is a folder"), qPrintable(r.err));
 
-    // The device list is a FIFO: refused at once, named as the file at fault.
+    // The device list is a FIFO: refused at once as a file error, named as the file at fault.
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("lidi.IDO")).constData(), 0600), 0);
     r = runCli({"--simulate", "--lang", "i", "info"}, dir.path(), 10000);
-    QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.contains("lidi.IDO: not a regular file"), qPrintable(r.err));
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.err.contains("The file can't be opened.\nlidi.IDO: not a regular file"),
+             qPrintable(r.err));
+}
+
+void TestCli::outputOntoInput_data() {
+    QTest::addColumn<QStringList>("command"); // IN the data file, OUT the output
+    QTest::addColumn<QString>("output");      // how OUT names IN
+    QTest::addColumn<QString>("message");
+    const QString english =
+        "The output file is the data file being read; it was left unchanged.\nOUT";
+    QTest::newRow("export, the same name")
+        << QStringList{"--lang", "i", "export", "IN", "-o", "OUT"} << "same" << english;
+    QTest::newRow("export, through a link")
+        << QStringList{"--lang", "e", "export", "IN", "-o", "OUT"} << "symlink"
+        << "El archivo de salida es el mismo archivo de datos leído; no se modificó.\nOUT";
+    QTest::newRow("report, the same name")
+        << QStringList{"--lang", "p", "report", "IN", "-o", "OUT"} << "same"
+        << "O arquivo de saída é o próprio arquivo de dados lido; ele não foi alterado.\nOUT";
+    QTest::newRow("chart, through a link")
+        << QStringList{"--lang", "i", "chart", "IN", "-m", "1", "--all", "-o", "OUT"} << "symlink"
+        << english;
+    QTest::newRow("plot, through a hard link")
+        << QStringList{"--lang", "i", "plot", "IN", "-o", "OUT"} << "hardlink" << english;
+    QTest::newRow("export to standard output appended to it")
+        << QStringList{"--lang", "i", "export", "IN", "-o", "-"} << "stdout" << english;
+}
+
+void TestCli::outputOntoInput() {
+    QFETCH(QStringList, command);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.dat");
+    const QByteArray bytes = dataFile(3, 3);
+    QVERIFY(writeFile(in, bytes));
+    QString out = in;
+    if (output == "symlink") {
+        out = dir.filePath("link.svg");
+        QVERIFY(QFile::link(in, out));
+    } else if (output == "hardlink") {
+        out = dir.filePath("link.svg");
+        QCOMPARE(::link(QFile::encodeName(in).constData(), QFile::encodeName(out).constData()), 0);
+    } else if (output == "stdout") {
+        out = "-";
+    }
+    command.replaceInStrings(QRegularExpression("^IN$"), in);
+    command.replaceInStrings(QRegularExpression("^OUT$"), out);
+    message.replace("OUT", out);
+    const Result r = output == "stdout" ? runShelled("in=$1; shift; \"$0\" \"$@\" >> \"$in\"",
+                                                     QStringList{in} + command, dir.path())
+                                        : runCli(command, dir.path());
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(contentOf(in), bytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(),
+             out == in || out == "-" ? 1 : 2);
+}
+
+void TestCli::lineEndsReadAlike_data() {
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CR") << QByteArray("\r");
+}
+
+void TestCli::lineEndsReadAlike() {
+    // The same file with other line ends gives the same rows, statistics and CSV.
+    QFETCH(QByteArray, lineEnd);
+    QTemporaryDir dir;
+    const QByteArray crLf = dataFile(3, 3);
+    QVERIFY(writeFile(dir.filePath("crlf.dat"), crLf));
+    QVERIFY(writeFile(dir.filePath("other.dat"), QByteArray(crLf).replace("\r\n", lineEnd)));
+    const QList<QStringList> commands = {{"show"}, {"export", "-o", "-"}, {"stats", "--json"}};
+    for (const QStringList& command : commands) {
+        const Result expected =
+            runCli(QStringList{command.first(), "crlf.dat"} + command.mid(1), dir.path());
+        const Result r =
+            runCli(QStringList{command.first(), "other.dat"} + command.mid(1), dir.path());
+        QCOMPARE(expected.exitCode, 0);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QCOMPARE(r.out, expected.out);
+        if (command.first() == "show")
+            QCOMPARE(r.out.count('\n'), 4); // the separator and three records
+    }
+}
+
+void TestCli::limitsFileNotRead_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("show") << QStringList{"show", "good.dat"};
+    QTest::newRow("stats") << QStringList{"stats", "good.dat", "--json"};
+    QTest::newRow("plot") << QStringList{"plot", "good.dat", "-o", "x.svg"};
+}
+
+void TestCli::limitsFileNotRead() {
+    // The window's limits file as a FIFO nobody writes: a command that opened it would wait
+    // for ever. The command line takes its limits as options and never looks at it.
+    QFETCH(QStringList, command);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("good.dat"), dataFile(3, 3)));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("limits.ini")).constData(), 0600), 0);
+    const Result r = runCli(command, dir.path(), 15000);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+}
+
+void TestCli::deviceListProblems_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a folder") << "folder"
+                              << "i" << 3 << "The file can't be opened.\nlidi.IDO: is a folder";
+    QTest::newRow("a link in a loop")
+        << "loop"
+        << "p" << 3
+        << "O arquivo não pode ser aberto.\nlidi.IDO: Too many levels of symbolic links";
+    QTest::newRow("a link to nothing")
+        << "dangling"
+        << "e" << 3 << "El archivo no se pudo abrir.\nlidi.IDO: No such file or directory";
+    QTest::newRow("unreadable") << "unreadable"
+                                << "i" << 3
+                                << "The file can't be opened.\nlidi.IDO: Permission denied";
+    // The entry is quoted with its control characters escaped.
+    QTest::newRow("first entry not an address")
+        << "entry"
+        << "e" << 3
+        << "La primera entrada de lidi.IDO no es una dirección de 12 dígitos hexadecimales: "
+           "\"A1B2\\x1b[2JC3D4\"";
+    // No list at all is no file problem: there is simply no address.
+    QTest::newRow("missing") << "missing"
+                             << "i" << 2 << "Select a device before connecting.";
+}
+
+void TestCli::deviceListProblems() {
+    QFETCH(QString, kind);
+    QFETCH(QString, language);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString list = dir.filePath("lidi.IDO");
+    const QByteArray name = QFile::encodeName(list);
+    if (kind == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("lidi.IDO"));
+    else if (kind == "loop")
+        QCOMPARE(::symlink("lidi.IDO", name.constData()), 0);
+    else if (kind == "dangling")
+        QCOMPARE(::symlink("nowhere", name.constData()), 0);
+    else if (kind == "unreadable")
+        QVERIFY(writeFile(list, kAddress.toLatin1()) && ::chmod(name.constData(), 0200) == 0);
+    else if (kind == "entry")
+        QVERIFY(writeFile(list, "A1B2\x1b[2JC3D4"));
+    const QStringList arguments = {"--simulate", "--sim-options", "--linked " + kAddress,
+                                   "--lang",     language,        "--trace",
+                                   "info"};
+    const Result r =
+        kind == "unreadable" && ::geteuid() == 0
+            ? runProgram("setpriv", withoutPermissionOverride(arguments), dir.path(), 30000)
+            : runCli(arguments, dir.path());
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY2(!r.err.contains('\x1b'), qPrintable(r.err));
+    // Nothing was sent: the list is read before the interface is used.
+    QVERIFY2(sentBlocks(r.err).isEmpty(), qPrintable(r.err));
+}
+
+void TestCli::controlCharactersEscaped_data() {
+    // FILE: a data file whose second value cell holds ESC [ 3 1 m 9 BEL.
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<bool>("terminal"); // stdout is a terminal
+    QTest::addColumn<bool>("toStdout"); // where the cell shows
+    QTest::addColumn<bool>("escaped");
+    QTest::newRow("show into a pipe keeps the bytes")
+        << QStringList{"show", "FILE"} << false << true << false;
+    QTest::newRow("show on a terminal") << QStringList{"show", "FILE"} << true << true << true;
+    QTest::newRow("stats, the damaged record named")
+        << QStringList{"--lang", "i", "stats", "FILE"} << false << false << true;
+    QTest::newRow("chart, the damaged record named")
+        << QStringList{"--lang", "i", "chart", "FILE", "-m", "1", "--all", "-o", "x.bmp"} << false
+        << false << true;
+}
+
+void TestCli::controlCharactersEscaped() {
+    QFETCH(QStringList, command);
+    QFETCH(bool, terminal);
+    QFETCH(bool, toStdout);
+    QFETCH(bool, escaped);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("ctl.dat");
+    QVERIFY(writeFile(file, dataFile(3, 3, "\x1b[31m9\x07   ")));
+    command.replaceInStrings(QRegularExpression("^FILE$"), file);
+
+    QProcess cli;
+    cli.setWorkingDirectory(dir.path());
+    int master = -1;
+    if (terminal) {
+        // stdout on the slave side of a pseudo-terminal; what it shows is read at the master.
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        cli.setStandardOutputFile(QString::fromLocal8Bit(::ptsname(master)));
+    }
+    cli.start(TERVIX_CLI, command);
+    QVERIFY(cli.waitForFinished(30000));
+    QByteArray out = cli.readAllStandardOutput();
+    const QByteArray err = cli.readAllStandardError();
+    if (master >= 0) {
+        ::fcntl(master, F_SETFL, O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+            out.append(buffer, n);
+        ::close(master);
+    }
+    const QByteArray shown = toStdout ? out : err;
+    if (escaped) {
+        QVERIFY2(shown.contains("\\x1b[31m9\\x07"), shown.constData());
+        QVERIFY2(!shown.contains('\x1b') && !shown.contains('\x07'), shown.constData());
+    } else {
+        QVERIFY2(shown.contains("\x1b[31m9\x07"), shown.constData());
+    }
+    // Nothing of the file reaches the other stream as it stands.
+    QVERIFY(!(toStdout ? err : out).contains('\x1b'));
+}
+
+void TestCli::optionEdges_data() {
+    QTest::addColumn<QStringList>("arguments"); // FILE: a data file of one measurement
+    QTest::addColumn<QByteArray>("stdoutStarts");
+    QTest::addColumn<QByteArray>("stdoutContains");
+    QTest::newRow("--timeout at its largest")
+        << QStringList{"--simulate", "--sim-options", "--linked " + kAddress,
+                       "--address",  kAddress,        "--timeout",
+                       "2147483",    "info"}
+        << QByteArray("equipment: ") << QByteArray();
+    // Every record lies below a lower limit of 1e308.
+    QTest::newRow("stats, a limit with an exponent")
+        << QStringList{"stats", "FILE", "--lower", "1e308", "--json"} << QByteArray("{")
+        << QByteArray("\"below\": {\"records\": 3,");
+    QTest::newRow("plot to standard output")
+        << QStringList{"plot", "FILE", "-o", "-"} << QByteArray("<?xml") << QByteArray("<svg");
+    QTest::newRow("plot to standard output as PNG")
+        << QStringList{"plot", "FILE", "-o", "-", "--format", "png"} << QByteArray("\x89PNG")
+        << QByteArray();
+    // The view stops where doubles still tell its ends apart; its labels stay short.
+    QTest::newRow("plot with limits a double apart")
+        << QStringList{"plot", "FILE", "-o", "-", "--lower", "-1e308", "--upper", "1e308"}
+        << QByteArray("<?xml") << QByteArray("e+307");
+    QTest::newRow("plot into a device")
+        << QStringList{"plot", "FILE", "-o", "/dev/null"} << QByteArray() << QByteArray();
+    QTest::newRow("chart to standard output")
+        << QStringList{"chart", "FILE", "-m", "1", "--all", "-o", "-"} << QByteArray("BM")
+        << QByteArray();
+}
+
+void TestCli::optionEdges() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, stdoutStarts);
+    QFETCH(QByteArray, stdoutContains);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("good.dat"), dataFile(3, 3)));
+    arguments.replaceInStrings(QRegularExpression("^FILE$"), dir.filePath("good.dat"));
+    const Result r = runCli(arguments, dir.path());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QVERIFY2(r.outBytes.startsWith(stdoutStarts), r.outBytes.left(200).constData());
+    QVERIFY2(r.outBytes.contains(stdoutContains), r.outBytes.left(2000).constData());
+}
+
+void TestCli::brokenPipe_data() {
+    QTest::addColumn<QStringList>("simulator");
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("reader");
+    // The reader is gone long before the configuration is printed.
+    QTest::newRow("info, its reader gone before the output")
+        << QStringList{"--linked", kAddress} << QStringList{"info"} << "true";
+    // The data file is written once the logger was released: the broken pipe comes after.
+    QTest::newRow("download to standard output, its reader gone")
+        << QStringList{"--linked", kAddress, "--records", "4", "--stored", "1"}
+        << QStringList{"download", "-o", "-", "--title", "t"} << "true";
+}
+
+void TestCli::brokenPipe() {
+    QFETCH(QStringList, simulator);
+    QFETCH(QStringList, command);
+    QFETCH(QString, reader);
+    Simulator sim(simulator);
+    QTemporaryDir dir;
+    const Result r =
+        runShelled("\"$0\" \"$@\" 2>err.txt | " + reader + " >/dev/null; exit ${PIPESTATUS[0]}",
+                   QStringList{"--port", sim.path(), "--address", kAddress, "--trace"} + command,
+                   dir.path(), 90000);
+    QCOMPARE(r.exitCode, 128 + SIGPIPE);
+    verifyReleasedOnce(QString::fromUtf8(contentOf(dir.filePath("err.txt"))));
+}
+
+void TestCli::downloadIntoFifo_data() {
+    QTest::addColumn<int>("signal"); // 0: a reader comes
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("SIGINT") << int(SIGINT) << 130;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 143;
+    QTest::newRow("a reader comes") << 0 << 0;
+}
+
+void TestCli::downloadIntoFifo() {
+    QFETCH(int, signal);
+    QFETCH(int, exitCode);
+    Simulator sim({"--linked", kAddress, "--records", "4", "--stored", "1"});
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("out.dat");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess cli;
+    cli.start(TERVIX_CLI, {"--port", sim.path(), "--address", kAddress, "--lang", "i", "--trace",
+                           "download", "-o", fifo, "--title", "t"});
+    QVERIFY(cli.waitForStarted(5000));
+    // The logger is released first; only then does the program wait in open() for a reader:
+    // the kernel shows where it sleeps, or the call it is in.
+    const QString proc = QString("/proc/%1/").arg(cli.processId());
+    auto procFile = [&](const char* name) {
+        QFile f(proc + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QList<QByteArray> release = {kSwitchOff, "AT+PIO30", "AT+PIO31", "AT"};
+    QString err;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            err += QString::fromUtf8(cli.readAllStandardError());
+            const QList<QByteArray> sent = sentBlocks(err);
+            return sent.size() >= 4 && sent.mid(sent.size() - 4) == release &&
+                   (procFile("wchan") == "wait_for_partner" ||
+                    procFile("syscall").startsWith(QByteArray::number(SYS_openat) + ' '));
+        },
+        30000));
+    err += QString::fromUtf8(cli.readAllStandardError());
+    verifyReleasedOnce(err);
+    if (signal) {
+        QCOMPARE(::kill(pid_t(cli.processId()), signal), 0);
+        QVERIFY(cli.waitForFinished(10000));
+        err += QString::fromUtf8(cli.readAllStandardError());
+        QVERIFY2(
+            err.endsWith(
+                QString("tervix-cli: %1 received\n").arg(signal == SIGINT ? "SIGINT" : "SIGTERM")),
+            qPrintable(err));
+    } else {
+        QFile reader(fifo);
+        QVERIFY(reader.open(QIODevice::ReadOnly));
+        const QByteArray bytes = reader.readAll();
+        QVERIFY(bytes.startsWith("t" + QByteArray(49, ' ') + "\r\n"));
+        QVERIFY(bytes.endsWith("\r\n"));
+        QVERIFY(cli.waitForFinished(10000));
+    }
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), exitCode);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -431,6 +431,17 @@ void TestDataFile::reader_data() {
     QTest::newRow("complete") << good << int(S::Ok) << n << 0;
     QTest::newRow("empty lines after the records") << good + "\r\n\r\n\r\n" << int(S::Ok) << n << 0;
     QTest::newRow("line feeds without CR") << plain.bytes("\n") << int(S::Ok) << n << 0;
+    QTest::newRow("CR without line feeds") << plain.bytes("\r") << int(S::Ok) << n << 0;
+    QTest::newRow("CR line ends, empty lines after the records")
+        << plain.bytes("\r") + "\r\r" << int(S::Ok) << n << 0;
+    QTest::newRow("CR LF, LF and CR mixed") << [&] {
+        QByteArray mixed;
+        const char* ends[] = {"\r\n", "\n", "\r"};
+        int k = 0;
+        for (const QString& line : plain.lines())
+            mixed += Windows1252::encode(line) + ends[k++ % 3];
+        return mixed;
+    }() << int(S::Ok) << n << 0;
     QTest::newRow("last line without its line end") << good.chopped(2) << int(S::Ok) << n << 0;
     QTest::newRow("NUL byte ends the text")
         << good.left(good.size() - 3 * 42 + 5) + '\0' + good.right(3 * 42 - 5) << int(S::Ok)
@@ -451,7 +462,7 @@ void TestDataFile::reader_data() {
     FileSpec lonelyCr = plain;
     lonelyCr.records[1].replace(39, 1, u'\r');
     lonelyCr.records[1] += u'x';
-    QTest::newRow("a CR alone is a character of its line")
+    QTest::newRow("a CR alone ends its line, here a short one")
         << lonelyCr.bytes() << int(S::Ok) << 1 << 0;
 
     QTest::newRow("empty file") << QByteArray() << int(S::TooShort) << 0 << 0;
@@ -524,7 +535,21 @@ void TestDataFile::rowCountFromHeader() {
     QCOMPARE(f.s().table().fileRecordCount, 100);
     QCOMPARE(f.v().Label17, QString("0100"));
     QCOMPARE(f.v().Label18, QString("1/1"));
-    QVERIFY(f.v().StatusBar1[2].isEmpty()); // every row it announced was read
+    // Every row it announced was read; the three beyond its record count are not shown, and
+    // the status bar says so.
+    QCOMPARE(f.v().StatusBar1[2],
+             QString("O cabeçalho conta 100 registros, o arquivo 104 linhas: 101 mostradas."));
+    QCOMPARE(f.v().StatusBar1[2], f.s().files().openedFileWarning());
+
+    // A negative record count leaves the table its one row.
+    layout.numbers[9] = "-999";
+    writeFile("negative.dat", layout.bytes());
+    f.open("negative.dat");
+    QVERIFY(f.prompt.messages.isEmpty());
+    QCOMPARE(f.s().table().fill.rowsWritten, 1);
+    QCOMPARE(f.v().StatusBar1[2],
+             QString("O cabeçalho conta -999 registros, o arquivo 104 linhas: 1 mostradas."));
+    layout.numbers[9] = "0100";
 
     // A file cut short is shown as far as it goes, and the status bar says so.
     layout.records = recordLines(40, 200);
@@ -584,7 +609,8 @@ void TestDataFile::notADataFile() {
     f.download();
     writeFile("foreign.dat", bytes);
     f.open("foreign.dat");
-    QCOMPARE(f.prompt.messages, QStringList{message});
+    // The message names the file.
+    QCOMPARE(f.prompt.messages, QStringList{message + "foreign.dat"});
     // Nothing of the file shows: the window stays cleared.
     const MainViewState& v = f.v();
     QCOMPARE(v.caption, QString("TERVIX.V1.0"));
