@@ -36,9 +36,9 @@ struct Result {
 };
 
 // Runs `program` (tervix-cli unless another program runs it) and collects what it did.
-Result runProgram(const QString& program, const QStringList& arguments, const QString& workDir,
-                  int waitMs,
-                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+Result
+runProgram(const QString& program, const QStringList& arguments, const QString& workDir, int waitMs,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess cli;
     if (!workDir.isEmpty())
         cli.setWorkingDirectory(workDir);
