@@ -9,6 +9,8 @@
 #include "protocol/LoggerFrame.h"
 #include "protocol/ModuleText.h"
 
+#include <utility>
+
 namespace {
 
 // "AT+CON" and the address are composed in a 20-byte buffer with its terminating zero.
@@ -38,6 +40,8 @@ QString BleLink::deviceAddress() const {
 }
 
 void BleLink::reset() {
+    connectPending_ = false;
+    releaseOnLink_ = false;
     btState_ = BtStateKind::Unchecked;
     remoteConnected_ = false;
     moduleLinked_ = false;
@@ -47,6 +51,8 @@ void BleLink::reset() {
 }
 
 void BleLink::interfaceClosed() {
+    connectPending_ = false;
+    releaseOnLink_ = false;
     hooks.linkGone();
     moduleLinked_ = false;
     addressCheckPending_ = false;
@@ -57,6 +63,8 @@ void BleLink::interfaceClosed() {
 }
 
 void BleLink::failureReset() {
+    connectPending_ = false;
+    releaseOnLink_ = false;
     hooks.linkGone();
     poll_.discardIncoming(0);
     moduleLinked_ = false;
@@ -159,6 +167,7 @@ void BleLink::connectOrDisconnect() {
             poll_.ReceiveMode = ReceiveModeKind::Text;
             pioStep_ = PioStepKind::Pio30;
             usb_.write(ModuleText::connectTo(address));
+            connectPending_ = usb_.UsbStatus == 0;
             tempoDisp_ = 0;
             poll_.Timer2->setInterval(180);
             poll_.Timer2->start();
@@ -218,7 +227,11 @@ void BleLink::handleTextReply(const QByteArray& reply) {
         Timer1->start();
         phase_ = ConnectionPhase::ModuleLinked;
         moduleLinked_ = true;
+        connectPending_ = false;
         controls_.events.linked();
+        // Released while the link was being made: it is left at once.
+        if (std::exchange(releaseOnLink_, false))
+            ReleaseLogger();
         break;
     case Reply::ConnectError:
     case Reply::ConnectFailed:
@@ -228,7 +241,11 @@ void BleLink::handleTextReply(const QByteArray& reply) {
         btState_ = BtStateKind::Unchecked;
         controls_.stateLinkError();
         phase_ = ConnectionPhase::Idle;
+        connectPending_ = false;
         controls_.events.failed(view().StatusBar1[1]);
+        // A release that waited for the link's outcome is over: no link was made.
+        if (std::exchange(releaseOnLink_, false))
+            controls_.events.unlinked();
         break;
     case Reply::Ok:
         // A plain "OK" to the final "AT" means the module had no link left to drop: the link
@@ -254,6 +271,8 @@ void BleLink::handleTextReply(const QByteArray& reply) {
 }
 
 void BleLink::enterLinkLost() {
+    connectPending_ = false;
+    releaseOnLink_ = false;
     view().StatusBar1[1] = text(Txt::BtDisconnected) + deviceAddress();
     view().StatusBar1[2] = text(Txt::LinkLost);
     view().DownloadProgress = -1;
@@ -271,8 +290,14 @@ void BleLink::enterLinkLost() {
 }
 
 bool BleLink::ReleaseLogger() {
-    if (disconnectPending_)
+    if (disconnectPending_ || releaseOnLink_)
         return true;
+    // "AT+CON" went out and the module has not said how it went: the link it may still make
+    // is left as soon as it is reported.
+    if (connectPending_) {
+        releaseOnLink_ = true;
+        return true;
+    }
     if (!remoteConnected_ && !moduleLinked_)
         return false;
     // Linked but not yet accessed: the PIO sequence of the connection gives way to that of

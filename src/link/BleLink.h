@@ -146,4 +146,8 @@ private:
     bool disconnectPending_ = false;
     // The module reported the link up ("OK+CONN", or linked at the address check).
     bool moduleLinked_ = false;
+    // "AT+CON" went out; the module has not yet reported how it went.
+    bool connectPending_ = false;
+    // The logger is to be released as soon as the pending link is reported.
+    bool releaseOnLink_ = false;
 };

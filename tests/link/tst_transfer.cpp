@@ -41,6 +41,8 @@ private slots:
     void stalledDownloadEnds();
     void recordsBeyondOneReply();
     void failureDuringDownloadEndsIt();
+    void releasedWhileTheLinkIsMade_data();
+    void releasedWhileTheLinkIsMade();
     void clearNamesWhatItErases_data();
     void clearNamesWhatItErases();
     void connectingReplacesAnOpenedFile();
@@ -331,6 +333,39 @@ void TestTransfer::failureDuringDownloadEndsIt() {
     s.Button6Click();
     QVERIFY(f.time.advanceUntil([&] { return !s.commands().busy(); }, 30000));
     QCOMPARE(s.commands().receipt.received, 2000);
+}
+
+void TestTransfer::releasedWhileTheLinkIsMade_data() {
+    QTest::addColumn<QString>("result");
+    QTest::newRow("link made") << "OK+CONN";
+    QTest::newRow("link refused") << "OK+CONNF";
+}
+
+void TestTransfer::releasedWhileTheLinkIsMade() {
+    // A release (the command line's, on a signal) while "AT+CON" awaits its answer: a link
+    // the module then makes is left at once, so the logger is never left linked.
+    QFETCH(QString, result);
+    SimOptions o;
+    o.connDelayMs = 1000; // the result comes between two PIO answers
+    o.connResult = result;
+    Link f('i', o);
+    MainSession& s = f.s();
+    bool unlinked = false;
+    QObject::connect(&s, &MainSession::unlinked, [&] { unlinked = true; });
+    s.Button3Click();
+    f.time.advance(400); // the address check answered; "AT+CON" sent
+    QVERIFY(f.sent().last().contains("AT+CON"));
+    QVERIFY(s.ReleaseLogger());
+    QVERIFY(f.time.advanceUntil([&] { return unlinked; }, 10000));
+    QVERIFY(!f.board->isLinked());
+    const QStringList sent = f.sent();
+    if (result == "OK+CONN") {
+        QVERIFY(sent.join('\n').contains("AT+PIO30"));
+        QCOMPARE(sent.last().section(' ', 1), QString("AT"));
+        QVERIFY(!sent.join('\n').contains("05 37 00 00 01")); // no access requested
+    } else {
+        QVERIFY(!s.link().RemoteConnected());
+    }
 }
 
 void TestTransfer::clearNamesWhatItErases_data() {
