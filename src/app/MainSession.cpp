@@ -31,7 +31,7 @@ MainSession::MainSession(Services services, QObject* parent)
         poll_.RearmReceivePoll(commands_.RecordsReplyLength);
     };
     link_.hooks.linkFailure = [this] { LinkFailureReset(); };
-    link_.hooks.linkGone = [this] { commands_.linkGone(); };
+    link_.hooks.linkGone = [this] { commands_.abandon(); };
     poll_.onInterfaceLost = [this] { InterfaceLost(); };
     MainControls::Events& events = controls_.events;
     events.linked = [this] { emit linked(); };

@@ -555,9 +555,9 @@ void MainWindow::render() {
     for (int i = 0; i < 3; ++i)
         StatusBar1_[i]->setText(v.StatusBar1[std::size_t(i)]);
     DownloadProgress_->setVisible(v.DownloadProgress >= 0);
-    DownloadProgress_->setRange(0, std::max(1, v.DownloadAnnounced));
-    DownloadProgress_->setValue(
-        std::clamp(v.DownloadProgress, 0, std::max(1, v.DownloadAnnounced)));
+    const int announced = std::max(1, v.DownloadAnnounced);
+    DownloadProgress_->setRange(0, announced);
+    DownloadProgress_->setValue(std::clamp(v.DownloadProgress, 0, announced));
     DownloadProgress_->setFormat(
         session_.text(Txt::DownloadProgressRecords)
             .arg(Texts::count(std::max(0, v.DownloadProgress)), Texts::count(v.DownloadAnnounced)));

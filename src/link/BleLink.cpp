@@ -50,26 +50,25 @@ void BleLink::reset() {
     pioStep_ = PioStepKind::Pio30;
 }
 
-void BleLink::interfaceClosed() {
+void BleLink::linkEnded() {
     connectPending_ = false;
     releaseOnLink_ = false;
-    hooks.linkGone();
     moduleLinked_ = false;
     addressCheckPending_ = false;
     disconnectPending_ = false;
+    poll_.discardIncoming(0);
+    hooks.linkGone();
+}
+
+void BleLink::interfaceClosed() {
+    linkEnded();
     // A PIO sequence still running after a refused link would write to the closed device.
     Timer1->stop();
     Timer3->stop();
 }
 
 void BleLink::failureReset() {
-    connectPending_ = false;
-    releaseOnLink_ = false;
-    hooks.linkGone();
-    poll_.discardIncoming(0);
-    moduleLinked_ = false;
-    addressCheckPending_ = false;
-    disconnectPending_ = false;
+    linkEnded();
     Timer3->stop();
     remoteConnected_ = false;
 }
@@ -271,21 +270,16 @@ void BleLink::handleTextReply(const QByteArray& reply) {
 }
 
 void BleLink::enterLinkLost() {
-    connectPending_ = false;
-    releaseOnLink_ = false;
     view().StatusBar1[1] = text(Txt::BtDisconnected) + deviceAddress();
     view().StatusBar1[2] = text(Txt::LinkLost);
     view().DownloadProgress = -1;
-    disconnectPending_ = false;
     remoteConnected_ = false;
     btState_ = BtStateKind::Unchecked;
     phase_ = ConnectionPhase::Idle;
     poll_.Timer2->stop();
-    poll_.discardIncoming(0);
     Timer3->stop();
-    hooks.linkGone();
+    linkEnded();
     controls_.stateLinkLost();
-    moduleLinked_ = false;
     controls_.events.unlinked();
 }
 
@@ -371,11 +365,10 @@ void BleLink::Timer1Timer() {
 void BleLink::Timer3Timer() {
     if (addressCheckPending_ && tempoDisp_ >= kModuleAnswerSeconds) {
         // A module that never answers would leave the connection attempt hanging.
-        addressCheckPending_ = false;
         poll_.ReceiveMode = ReceiveModeKind::Frame;
         poll_.Timer2->stop();
         Timer3->stop();
-        hooks.linkGone();
+        linkEnded();
         controls_.stateLinkError();
         controls_.say(text(Txt::ModuleNoAnswer));
         return;

@@ -129,6 +129,8 @@ private:
     void connectOrDisconnect();
     void connectFailed();
     void enterLinkLost();
+    // Nothing is pending on a link that ended; what the logger was asked is abandoned.
+    void linkEnded();
     QString deviceAddress() const;
 
     MainControls& controls_;

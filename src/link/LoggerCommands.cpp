@@ -47,17 +47,15 @@ void LoggerCommands::SendRecordingSwitch() {
 }
 
 void LoggerCommands::leaving() {
-    downloadAfterConfiguration_ = false;
     if (operation_ == LoggerOperation::Download) {
         // The partial reply is abandoned; what is still on its way is dropped as it comes.
         p_.poll.discardIncoming(RecordsReplyLength);
     }
-    operation_ = LoggerOperation::None;
-    view().DownloadProgress = -1;
+    abandon();
     SendRecordingSwitch();
 }
 
-void LoggerCommands::linkGone() {
+void LoggerCommands::abandon() {
     downloadAfterConfiguration_ = false;
     operation_ = LoggerOperation::None;
     view().DownloadProgress = -1;

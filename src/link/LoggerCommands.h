@@ -57,8 +57,8 @@ public:
     // The logger is being left: a download waiting for the configuration is dropped and
     // the recording switch goes out.
     void leaving();
-    // The link is gone: an operation under way is abandoned.
-    void linkGone();
+    // The link is gone or being left: an operation under way is abandoned.
+    void abandon();
     void Button5Click(); // "Limpar"
     void ClearLoggerRecords();
     void Button6Click(); // "Carregar ": download every record
