@@ -27,8 +27,14 @@ bool hungUp([[maybe_unused]] qintptr handle) {
 
 QtSerialTransport::QtSerialTransport(QString portPath) : path_(std::move(portPath)) {
     QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
-        if (e == QSerialPort::ResourceError && port_.isOpen())
+        if (e == QSerialPort::NoError || !port_.isOpen())
+            return;
+        // A read that finds the far end gone is reported as a read error on every notification
+        // and would keep the event loop busy until the next poll: the port is given up at once.
+        if (e == QSerialPort::ResourceError)
             lose(port_.errorString());
+        else if (e == QSerialPort::ReadError && hungUp(port_.handle()))
+            lose(QStringLiteral("the device hung up"));
     });
 }
 

@@ -7,6 +7,7 @@
 #include "support/RecordingPrompt.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -86,6 +87,29 @@ QProcess* startShelled(QObject* parent, const QString& prelude, const QStringLis
              QStringList{"-c", prelude + "; \"$0\" \"$@\"; s=$?; times >&2; exit $s", TERVIX_CLI} +
                  arguments);
     return p;
+}
+
+// User plus system seconds a running process has used so far, from /proc.
+double processCpuSeconds(qint64 pid) {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command name, which is in parentheses and may hold blanks.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// The process bash started for a command, found through bash's children.
+qint64 shelledChild(const QProcess& shell) {
+    const qint64 pid = shell.processId();
+    QFile children(QString("/proc/%1/task/%1/children").arg(pid));
+    if (!children.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> pids = children.readAll().trimmed().split(' ');
+    return pids.size() == 1 ? pids.first().toLongLong() : -1;
 }
 
 // User plus system seconds of the children, from the last line of bash's "times".
@@ -783,6 +807,10 @@ void TestCli::vanishedBoard() {
                       "download", "-o", "x.dat", "--title", "t"}));
     QString err = readErrUntil(*cli, traced(kDownloadFrame));
     QVERIFY2(err.contains(traced(kDownloadFrame)), qPrintable(err));
+    const qint64 child = shelledChild(*cli);
+    QVERIFY(child > 0);
+    const double cpuBefore = processCpuSeconds(child);
+    QVERIFY(cpuBefore >= 0);
     QElapsedTimer clock;
     clock.start();
     sim->unplug();
@@ -792,9 +820,10 @@ void TestCli::vanishedBoard() {
     QCOMPARE(cli->exitCode(), 2);
     QVERIFY2(err.contains("The USB interface was lost."), qPrintable(err));
     QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
-    // Waiting costs no CPU: the whole run, start-up included, uses well under a second.
-    const double cpu = childCpuSeconds(err);
-    QVERIFY2(cpu < 1.0, qPrintable(QString::number(cpu)));
+    // Noticing the loss costs no CPU: from the unplug to the end the program does not spin on
+    // the closed terminal (start-up, whose cost depends on the machine, is left out).
+    const double cpuAfter = childCpuSeconds(err) - cpuBefore;
+    QVERIFY2(cpuAfter < 0.5, qPrintable(QString::number(cpuAfter)));
     QVERIFY(!QFileInfo::exists(dir.filePath("x.dat")));
 }
 
