@@ -1,10 +1,10 @@
 // Turning the largest records reply (26000 bytes, 3713 records) into table rows.
-#include "app/Clock.h"
-#include "app/MainSession.h"
-#include "app/ManualClock.h"
-#include "app/Prompt.h"
+#include "base/Clock.h"
+#include "base/ManualClock.h"
+#include "base/Prompt.h"
 #include "link/SerialTransport.h"
 #include "protocol/LoggerReply.h"
+#include "session/MainSession.h"
 
 #include <benchmark/benchmark.h>
 

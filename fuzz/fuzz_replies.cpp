@@ -1,10 +1,10 @@
 // Any bytes from the serial line, in either receive mode, through the poll, the reply dispatch
 // and the record decoding: nothing may crash, read out of bounds or hang.
-#include "app/Clock.h"
-#include "app/MainSession.h"
-#include "app/ManualClock.h"
-#include "app/Prompt.h"
+#include "base/Clock.h"
+#include "base/ManualClock.h"
+#include "base/Prompt.h"
 #include "link/SerialTransport.h"
+#include "session/MainSession.h"
 
 #include <QCoreApplication>
 
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t n = std::min(chunk, size - at);
         feed->pending.append(reinterpret_cast<const char*>(data + at), qsizetype(n));
         at += n;
-        session.poll().ReceiveMode =
+        session.poll().receiveMode() =
             (data[3] >> (at % 8)) & 1 ? ReceiveModeKind::Text : ReceiveModeKind::Frame;
         session.guarded([&] { session.Timer2Timer(); });
     }

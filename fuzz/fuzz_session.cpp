@@ -3,15 +3,15 @@
 // goes away, and the time between them. The PIO sequence, the supervision's time-outs, the
 // poll's re-arming and the transfer's end all run as the timers fire. Nothing may crash, read
 // out of bounds or hang, and a session left alone long enough ends with no operation under way.
-#include "app/Clock.h"
-#include "app/MainSession.h"
-#include "app/ManualClock.h"
-#include "app/Prompt.h"
+#include "base/Clock.h"
+#include "base/ManualClock.h"
+#include "base/Prompt.h"
 #include "link/SerialTransport.h"
 #include "protocol/LoggerConfig.h"
 #include "protocol/LoggerFrame.h"
 #include "protocol/LoggerReply.h"
 #include "protocol/ModuleText.h"
+#include "session/MainSession.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "AnalysisChart.h"
 
-#include "records/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Limits.h"
-#include "records/DataFolder.h"
+#include "base/DataFolder.h"
 
 #include <QMap>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "StatisticsFormat.h"
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 
 #include <QLocale>
 

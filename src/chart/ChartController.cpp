@@ -1,9 +1,9 @@
 #include "ChartController.h"
 
 #include "ChartPicture.h"
-#include "app/MainControls.h"
-#include "app/Prompt.h"
-#include "records/RecordTable.h"
+#include "base/Prompt.h"
+#include "protocol/LoggerInfo.h"
+#include "records/RecordSet.h"
 
 #include <QFileInfo>
 
@@ -13,15 +13,15 @@ ChartController::ChartController(ChartSource source)
 }
 
 void ChartController::applyTexts() {
-    view_.caption = source_.controls.text(Txt::ChartCaption);
-    view_.Button1.caption = source_.controls.text(Txt::ChartButton1);
-    view_.Print1.caption = source_.controls.text(Txt::ChartPrint1);
-    view_.Label1 = source_.controls.text(Txt::ChartLabel1);
-    view_.Label2 = source_.controls.text(Txt::ChartLabel2);
-    view_.Label3 = source_.controls.text(Txt::ChartLabel3);
-    view_.Label4 = source_.controls.text(Txt::ChartLabel4);
-    view_.Button2_Sel_Med.caption = source_.controls.text(Txt::ChartConfirmar);
-    view_.Button2_Fechar.caption = source_.controls.text(Txt::ChartFechar);
+    view_.caption = source_.text(Txt::ChartCaption);
+    view_.Button1.caption = source_.text(Txt::ChartButton1);
+    view_.Print1.caption = source_.text(Txt::ChartPrint1);
+    view_.Label1 = source_.text(Txt::ChartLabel1);
+    view_.Label2 = source_.text(Txt::ChartLabel2);
+    view_.Label3 = source_.text(Txt::ChartLabel3);
+    view_.Label4 = source_.text(Txt::ChartLabel4);
+    view_.Button2_Sel_Med.caption = source_.text(Txt::ChartConfirmar);
+    view_.Button2_Fechar.caption = source_.text(Txt::ChartFechar);
 }
 
 void ChartController::FormShow() {
@@ -32,7 +32,7 @@ void ChartController::FormShow() {
     view_.ComboBox1Index = -1;
 
     view_.ListBox1.clear();
-    for (int i = 1; i <= source_.table.loggerInfo.storedMeasurements; ++i)
+    for (int i = 1; i <= source_.info.storedMeasurements; ++i)
         view_.ListBox1 << QStringLiteral("M") + QString::asprintf("  %2.2d   ", i);
     view_.ListBox1Index = -1;
 
@@ -68,10 +68,10 @@ void ChartController::setRecordFields() {
 void ChartController::Button2_Sel_MedClick() {
     if (!view_.Button2_Sel_Med.enabled || view_.ListBox1Index < 0)
         return;
-    const LoggerInfo& info = source_.table.loggerInfo;
+    const LoggerInfo& info = source_.info;
     const ChartRange range =
         ChartRange::confirmed(view_.ListBox1Index, info.storedMeasurements,
-                              info.recordsPerMeasurement, source_.table.chartRecordTotal());
+                              info.recordsPerMeasurement, source_.recordTotal());
 
     painter_.DrawWindowFrame();
     view_.Edit1 = {QString(), true};
@@ -88,12 +88,12 @@ void ChartController::Button2_Sel_MedClick() {
         view_.ComboBox1Enabled = false;
         view_.Button1.enabled = false;
         source_.prompt.message(
-            source_.controls.text(Txt::ChartNoRecords).arg(view_.ListBox1.at(range.m).trimmed()));
+            source_.text(Txt::ChartNoRecords).arg(view_.ListBox1.at(range.m).trimmed()));
         return;
     }
 
     range_ = range;
-    const RecordSet& records = source_.table.records();
+    const RecordSet& records = source_.records;
     for (int row = range.F; row < range.F + range.startCount(); ++row)
         view_.ComboBox1Items << (row < records.rowCountTotal() ? records.cell(row, 0) : QString());
     view_.ComboBox1Enabled = range.startBoxEnabled();
@@ -142,7 +142,7 @@ void ChartController::ComboBox1Typed(const QString& text) {
         view_.ComboBox1Index >= 0 ? view_.ComboBox1Items.at(view_.ComboBox1Index) : QString();
     const QString shown = text.trimmed();
     view_.StartHint =
-        shown.isEmpty() ? QString() : source_.controls.text(Txt::ChartStartNotListed).arg(shown);
+        shown.isEmpty() ? QString() : source_.text(Txt::ChartStartNotListed).arg(shown);
 }
 
 void ChartController::Button1Click() {
@@ -162,8 +162,8 @@ bool ChartController::savePicture(const QString& path) {
     QString error;
     if (ChartPicture::save(painter_.image(), path, &error))
         return true;
-    source_.prompt.message(source_.controls.text(Txt::ChartPictureCannotWrite)
-                               .arg(QFileInfo(path).absoluteFilePath(), error));
+    source_.prompt.message(
+        source_.text(Txt::ChartPictureCannotWrite).arg(QFileInfo(path).absoluteFilePath(), error));
     return false;
 }
 
@@ -175,7 +175,6 @@ void ChartController::Button2_FecharClick() {
 }
 
 void ChartController::warnDamaged(const ChartPainter::Damage& damage) {
-    source_.prompt.message(source_.controls.text(Txt::ChartRecordDamaged)
-                               .arg(damage.record)
-                               .arg(damage.cell.trimmed()));
+    source_.prompt.message(
+        source_.text(Txt::ChartRecordDamaged).arg(damage.record).arg(damage.cell.trimmed()));
 }

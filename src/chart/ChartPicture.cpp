@@ -1,7 +1,7 @@
 #include "ChartPicture.h"
 
-#include "records/AtomicFile.h"
-#include "records/DataFolder.h"
+#include "base/AtomicFile.h"
+#include "base/DataFolder.h"
 
 #include <QImageWriter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainViewState.h"
+#include "base/ControlStates.h"
 
 #include <QString>
 #include <QStringList>

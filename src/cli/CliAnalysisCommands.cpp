@@ -4,8 +4,8 @@
 
 #include "analysis/AnalysisChart.h"
 #include "analysis/StatisticsFormat.h"
-#include "app/MainSession.h"
-#include "records/AtomicFile.h"
+#include "base/AtomicFile.h"
+#include "session/MainSession.h"
 
 #include <QFileInfo>
 #include <QTextStream>

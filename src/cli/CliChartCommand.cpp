@@ -2,8 +2,8 @@
 // list or "Todos os registros", and the picture written as a bitmap.
 #include "CliRunner.h"
 
-#include "app/MainSession.h"
 #include "chart/ChartController.h"
+#include "session/MainSession.h"
 
 namespace {
 

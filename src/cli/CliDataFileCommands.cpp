@@ -5,9 +5,9 @@
 
 #include "TerminalText.h"
 #include "analysis/StatisticsFormat.h"
-#include "app/MainSession.h"
-#include "records/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "records/DataFile.h"
+#include "session/MainSession.h"
 
 #include <QDir>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #include "CliRunner.h"
 
-#include "app/SettingsFile.h"
-#include "app/Texts.h"
+#include "base/SettingsFile.h"
+#include "base/Texts.h"
 #include "link/BoardDoctor.h"
 
 #include <QTextStream>

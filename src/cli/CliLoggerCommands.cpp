@@ -2,10 +2,10 @@
 // with the logger's answer awaited before disconnecting.
 #include "CliRunner.h"
 
-#include "app/ConfigurationEditor.h"
-#include "app/MainSession.h"
 #include "protocol/LoggerFrame.h"
 #include "protocol/LoggerReply.h"
+#include "session/ConfigurationEditor.h"
+#include "session/MainSession.h"
 
 #include <QTextStream>
 

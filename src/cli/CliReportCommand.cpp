@@ -1,9 +1,9 @@
 // tervix-cli report: "Imprimir" on a data file, the pages written as PDF.
 #include "CliRunner.h"
 
-#include "app/MainSession.h"
-#include "records/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "report/RecordReport.h"
+#include "session/MainSession.h"
 
 #include <QPdfWriter>
 

@@ -1,12 +1,13 @@
 #include "CliRunner.h"
 
 #include "TerminalText.h"
-#include "app/MainSession.h"
 #include "link/SerialTransport.h"
 #include "link/TracingTransport.h"
-#include "records/DataFileActions.h"
 #include "records/DeviceListEditor.h"
 #include "records/DeviceListFile.h"
+#include "session/DataFileActions.h"
+#include "session/MainSession.h"
+#include "session/TransportFactory.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -257,7 +258,7 @@ int CliRunner::connect() {
         }
     }
     s.Button2Click();
-    if (!s.usb().UsbOpen) {
+    if (!s.usb().UsbOpen()) {
         const QString reason = s.transport().errorText();
         if (!reason.isEmpty())
             TerminalText::error(s.transport().description() + QStringLiteral(": ") + reason);
@@ -299,7 +300,7 @@ int CliRunner::release() {
     // A write of the sequence failed, the first one included; the session said so.
     if (status == CliOptions::Success && prompt_.count != shown)
         status = CliOptions::LinkFailure;
-    if (s.usb().UsbOpen)
+    if (s.usb().UsbOpen())
         s.Button2Click();
     releasing_ = false;
     return status;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Clock.h"
-#include "app/Prompt.h"
-#include "app/QtTimeBase.h"
+#include "base/Clock.h"
+#include "base/Prompt.h"
+#include "base/QtTimeBase.h"
 #include "cli/CliOptions.h"
 
 #include <QDeadlineTimer>

@@ -1,8 +1,8 @@
 // tervix-cli: the logger tool's actions from the command line, for scripts.
-#include "app/BuildInfo.h"
+#include "base/BuildInfo.h"
+#include "base/DataFolder.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
-#include "records/DataFolder.h"
 
 #include <QFile>
 #include <QGuiApplication>

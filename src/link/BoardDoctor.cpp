@@ -2,7 +2,7 @@
 
 #include "BoardProbe.h"
 #include "QtSerialTransport.h"
-#include "app/Texts.h"
+#include "base/Texts.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "ReceivePoll.h"
 
 #include "UsbInterface.h"
-#include "app/Ticker.h"
+#include "base/Ticker.h"
 #include "protocol/LoggerReply.h"
 #include "protocol/ModuleText.h"
 
@@ -11,7 +11,7 @@
 static_assert(ReceivePoll::kRxBufferSize == LoggerReply::kLongestReply);
 
 ReceivePoll::ReceivePoll(TimeBase& time, UsbInterface& usb)
-    : RxBuffer(kRxBufferSize, 0), Timer2(time.createTicker()), usb_(usb) {
+    : RxBuffer(kRxBufferSize, 0), usb_(usb), Timer2(time.createTicker()) {
     Timer2->setInterval(180);
 }
 
@@ -21,9 +21,33 @@ bool ReceivePoll::queryQueue(uint32_t* waiting) {
     if (usb_.queryQueue(waiting))
         return true;
     // Only an open interface can be lost; a closed one answers every call so.
-    if (usb_.UsbOpen)
+    if (usb_.UsbOpen())
         onInterfaceLost();
     return false;
+}
+
+void ReceivePoll::start() {
+    Timer2->start();
+}
+
+void ReceivePoll::stop() {
+    Timer2->stop();
+}
+
+void ReceivePoll::setInterval(int ms) {
+    Timer2->setInterval(ms);
+}
+
+int ReceivePoll::interval() const {
+    return Timer2->interval();
+}
+
+bool ReceivePoll::isActive() const {
+    return Timer2->isActive();
+}
+
+void ReceivePoll::setTickHandler(std::function<void()> handler) {
+    Timer2->setCallback(std::move(handler));
 }
 
 void ReceivePoll::Timer2Timer() {
@@ -39,7 +63,7 @@ void ReceivePoll::Timer2Timer() {
         // longer than the 36-byte buffer cannot be a module reply and is cut there.
         QByteArray bytes(count, Qt::Uninitialized);
         bytesRead = usb_.read(bytes.data(), count);
-        if (usb_.UsbStatus != 0) {
+        if (usb_.UsbStatus() != 0) {
             onInterfaceLost();
             return;
         }
@@ -76,7 +100,7 @@ bool ReceivePoll::readFrame(uint32_t count) {
     const uint32_t got = usb_.read(buffer, count);
     Timer2->stop();
     bytesRead = std::min<uint32_t>(got, kRxBufferSize);
-    if (usb_.UsbStatus != 0) {
+    if (usb_.UsbStatus() != 0) {
         onInterfaceLost();
         return false;
     }

@@ -23,11 +23,21 @@ public:
     ReceivePoll(TimeBase& time, UsbInterface& usb);
     ~ReceivePoll();
 
-    ReceiveModeKind ReceiveMode = ReceiveModeKind::Frame;
     std::vector<uint8_t> RxBuffer;
     QByteArray TextBuffer;  // the text of the last text-mode read
     uint32_t bytesRead = 0; // bytes of the last read
-    std::unique_ptr<Ticker> Timer2;
+
+    // How the next read is taken: as module text or as a reply frame.
+    ReceiveModeKind receiveMode() const { return ReceiveMode; }
+    void setReceiveMode(ReceiveModeKind mode) { ReceiveMode = mode; }
+    // The poll's timer (Timer2): started, stopped and paced by those who wait for a reply.
+    void start();
+    void stop();
+    void setInterval(int ms);
+    int interval() const;
+    bool isActive() const;
+    // What runs at each tick (Timer2Timer, wrapped by the session).
+    void setTickHandler(std::function<void()> handler);
 
     // Where the poll hands what it read: a module text, or a frame in RxBuffer.
     std::function<void(const QByteArray&)> onText;
@@ -57,5 +67,7 @@ private:
     void dropDiscarded(QByteArray& bytes);
 
     UsbInterface& usb_;
+    ReceiveModeKind ReceiveMode = ReceiveModeKind::Frame;
+    std::unique_ptr<Ticker> Timer2;
     uint32_t discarding_ = 0;
 };

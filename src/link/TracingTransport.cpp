@@ -1,6 +1,6 @@
 #include "TracingTransport.h"
 
-#include "app/Ticker.h"
+#include "base/Ticker.h"
 
 TracingTransport::TracingTransport(std::unique_ptr<SerialTransport> inner, const TimeBase& time,
                                    Sink sink)

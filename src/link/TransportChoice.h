@@ -3,11 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 class QCommandLineParser;
-class SerialTransport;
-class TimeBase;
 
 // Which interface backend a run uses, as chosen on the command line.
 struct TransportChoice {
@@ -23,8 +19,3 @@ struct TransportChoice {
     static bool fromParser(const QCommandLineParser& parser, TransportChoice* choice,
                            QString* error);
 };
-
-// The backend for the choice; nullptr and a message when it cannot be made (bad simulator
-// options, libftdi not built in).
-std::unique_ptr<SerialTransport> createTransport(const TransportChoice& choice, TimeBase& time,
-                                                 QString* error);

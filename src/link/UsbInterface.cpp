@@ -8,12 +8,12 @@ UsbInterface::UsbInterface(std::unique_ptr<SerialTransport> transport)
 UsbInterface::~UsbInterface() = default;
 
 bool UsbInterface::open() {
-    UsbStatus = transport_->open(0);
-    if (UsbStatus != SerialTransport::Ok) {
-        UsbOpen = false;
+    status_ = transport_->open(0);
+    if (status_ != SerialTransport::Ok) {
+        open_ = false;
         return false;
     }
-    UsbOpen = true;
+    open_ = true;
     transport_->setDataCharacteristics(8, 0, 0);
     transport_->setBaudRate(9600);
     transport_->setTimeouts(1, 0);
@@ -23,12 +23,12 @@ bool UsbInterface::open() {
 
 void UsbInterface::close() {
     transport_->close();
-    UsbOpen = false;
+    open_ = false;
 }
 
 void UsbInterface::write(const QByteArray& bytes) {
     uint32_t written = 0;
-    UsbStatus = transport_->write(bytes, &written);
+    status_ = transport_->write(bytes, &written);
 }
 
 uint32_t UsbInterface::waiting() {
@@ -43,6 +43,6 @@ bool UsbInterface::queryQueue(uint32_t* waiting) {
 
 uint32_t UsbInterface::read(char* buffer, uint32_t max) {
     uint32_t got = 0;
-    UsbStatus = transport_->read(buffer, max, &got);
+    status_ = transport_->read(buffer, max, &got);
     return got;
 }

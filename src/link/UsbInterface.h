@@ -14,8 +14,16 @@ public:
     explicit UsbInterface(std::unique_ptr<SerialTransport> transport);
     ~UsbInterface();
 
-    bool UsbOpen = false;
-    int32_t UsbStatus = 0;
+    bool UsbOpen() const { return open_; }
+    // The status of the last operation (0: success).
+    int32_t UsbStatus() const { return status_; }
+    // The interface counts as closed (nothing more is read from it); the device stays open.
+    void markClosed() { open_ = false; }
+    // Closed, with no failure pending, as at the window's start.
+    void reset() {
+        open_ = false;
+        status_ = 0;
+    }
 
     // Opens the first device and sets the line up (9600 baud, 8N1, short timeouts, queues
     // purged); the results of the set-up are not examined. False when it cannot be opened.
@@ -35,4 +43,6 @@ public:
 
 private:
     std::unique_ptr<SerialTransport> transport_;
+    bool open_ = false;
+    int32_t status_ = 0;
 };

@@ -1,8 +1,8 @@
 #include "DataFile.h"
 
-#include "InputFile.h"
+#include "base/InputFile.h"
 
-#include "app/Windows1252.h"
+#include "base/Windows1252.h"
 
 #include <QFile>
 #include <QStringList>

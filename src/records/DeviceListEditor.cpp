@@ -1,13 +1,14 @@
 #include "DeviceListEditor.h"
 
-#include "app/MainSession.h"
-#include "app/Prompt.h"
+#include "base/AtomicFile.h"
+#include "base/Prompt.h"
+#include "base/Texts.h"
 
 #include <QDir>
 
 #include <algorithm>
 
-DeviceListEditor::DeviceListEditor(MainSession& session, QString path)
+DeviceListEditor::DeviceListEditor(DeviceListTarget& session, QString path)
     : session_(session), path_(std::move(path)) {}
 
 void DeviceListEditor::FormShow() {

@@ -5,12 +5,29 @@
 #include <QString>
 #include <QStringList>
 
-class MainSession;
+class Prompt;
+enum class Txt;
+
+// What the device list reaches in the main window: its messages, its language, and the
+// address and number fields that take the chosen entry.
+class DeviceListTarget {
+public:
+    virtual ~DeviceListTarget() = default;
+    virtual Prompt& prompt() = 0;
+    virtual QString text(Txt id) const = 0;
+    // An entry's 1-based number and its address go into "N°:" and "MAC:".
+    virtual void DeviceChosen(const QString& number, const QString& address) = 0;
+    // "N°:" alone: 0 for an empty list; cleared while the list is being edited.
+    virtual void DeviceNumberSet(const QString& number) = 0;
+    // The list was shown: the remote button may be used.
+    virtual void DeviceListShown() = 0;
+    // The list closed with nothing pending: a chosen address turns Panel6 lime.
+    virtual void DeviceListClosed() = 0;
+};
 
 // The device list window ("Lista de dispositivos") without its widgets: the list, the mode,
 // the fields and the enabled buttons, and what each button does. The window renders this
-// state and forwards its clicks; the choice of an entry goes to the main window through the
-// session.
+// state and forwards its clicks; the choice of an entry goes to the main window.
 class DeviceListEditor {
 public:
     enum class Mode {
@@ -19,7 +36,8 @@ public:
         EditChanged, // "Inserir" or "Apagar"
     };
 
-    explicit DeviceListEditor(MainSession& session, QString path = DeviceListFile::defaultPath());
+    explicit DeviceListEditor(DeviceListTarget& session,
+                              QString path = DeviceListFile::defaultPath());
 
     // --- actions ---
     // The window is shown: reads the file and takes its first entry into the main window.
@@ -66,7 +84,7 @@ private:
     void changedList();
     void close();
 
-    MainSession& session_;
+    DeviceListTarget& session_;
     QString path_;
     QStringList entries_;
     int selected_ = -1;

@@ -1,8 +1,8 @@
 #include "DeviceListFile.h"
 
-#include "app/Windows1252.h"
+#include "base/Windows1252.h"
 
-#include "InputFile.h"
+#include "base/InputFile.h"
 
 #include <QDir>
 #include <QFile>

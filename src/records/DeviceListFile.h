@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AtomicFile.h"
-#include "DataFolder.h"
+#include "base/AtomicFile.h"
+#include "base/DataFolder.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "MeasurementUnits.h"
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 
 #include <iterator>
 

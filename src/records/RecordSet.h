@@ -6,6 +6,9 @@
 
 #include <array>
 
+// Where the records of a set came from: a download, or a data file opened.
+enum class RecordOriginKind { Downloaded, FromFile };
+
 // The record table: row 0 is the header row, the other rows hold four fixed-width cell
 // texts each (record number, date, time, value). The texts are the only store of the
 // records. As a model it shows row 0 as the horizontal header and the rows after it as data.

@@ -1,6 +1,6 @@
 #include "XlsxExport.h"
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AtomicFile.h"
 #include "RecordCells.h"
 #include "RecordSet.h"
 #include "RecordView.h"
+#include "base/AtomicFile.h"
 
 #include <QDateTime>
 #include <QList>

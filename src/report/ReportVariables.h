@@ -1,10 +1,8 @@
 #pragma once
 
-#include "records/RecordTable.h"
+#include "records/RecordSet.h"
 
 #include <QString>
-
-class RecordSet;
 
 // The texts the record report asks for: "file" (the cover), "file1" (the listing's title
 // line) and "file2" (the listing).

@@ -4,7 +4,7 @@
 #include "protocol/LoggerReply.h"
 #include "protocol/ModuleText.h"
 
-#include "app/Ticker.h"
+#include "base/Ticker.h"
 
 #include <algorithm>
 #include <cmath>

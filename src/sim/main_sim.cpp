@@ -1,8 +1,8 @@
 // tervix-sim: the simulated interface board behind a pseudo-terminal, so that the real
 // serial backend (and any serial terminal) can talk to it.
 
-#include "app/BuildInfo.h"
-#include "app/QtTimeBase.h"
+#include "base/BuildInfo.h"
+#include "base/QtTimeBase.h"
 #include "sim/SimulatedBoard.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // The interactive chart: its ranges under zoom, pan and a dragged rectangle, the cursor on
 // the nearest record, the pictures it writes, and the windows and menu items around it.
 #include "analysis/AnalysisChart.h"
-#include "analysis/AnalysisWindow.h"
-#include "analysis/StatisticsWindow.h"
-#include "app/MainWindow.h"
+#include "gui/AnalysisWindow.h"
+#include "gui/MainWindow.h"
+#include "gui/StatisticsWindow.h"
 #include "records/RecordCells.h"
 #include "support/SessionFixture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MainSession.h"
 #include "records/RecordCells.h"
+#include "session/MainSession.h"
 
 #include <cmath>
 #include <functional>

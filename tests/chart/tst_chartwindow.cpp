@@ -1,10 +1,10 @@
 // The chart window as a view: its designed frame, and the "Gráfico" menu item opening it
 // modally over the main window and getting it back after "Fechar".
 #include "ChartTable.h"
-#include "app/Clock.h"
-#include "app/MainWindow.h"
-#include "app/ManualClock.h"
-#include "chart/ChartWindow.h"
+#include "base/Clock.h"
+#include "base/ManualClock.h"
+#include "gui/ChartWindow.h"
+#include "gui/MainWindow.h"
 #include "support/FakeTransport.h"
 #include "support/RecordingPrompt.h"
 

@@ -1,8 +1,8 @@
 // tervix-cli as scripts use it, against tervix-sim over a pseudo-terminal on real time.
-#include "app/Clock.h"
-#include "app/MainSession.h"
-#include "app/ManualClock.h"
-#include "app/Windows1252.h"
+#include "base/Clock.h"
+#include "base/ManualClock.h"
+#include "base/Windows1252.h"
+#include "session/MainSession.h"
 #include "support/FakeTransport.h"
 #include "support/RecordingPrompt.h"
 

@@ -1,6 +1,6 @@
 // The save dialogs as a user types into them: a name without an extension gets the
 // filter's, and the file it would replace is the one named in the overwrite question.
-#include "app/FileDialogs.h"
+#include "gui/FileDialogs.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "protocol/LoggerFrame.h"
 #include "support/Replies.h"
 #include "support/SessionFixture.h"

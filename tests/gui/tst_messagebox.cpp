@@ -1,5 +1,5 @@
-#include "app/MessageBox.h"
-#include "app/ToolkitTranslation.h"
+#include "gui/MessageBox.h"
+#include "gui/ToolkitTranslation.h"
 
 #include <QApplication>
 #include <QMessageBox>

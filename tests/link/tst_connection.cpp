@@ -1,7 +1,7 @@
 // Connecting to the logger through the simulated board on virtual time: the exact command
 // bytes and their times, the control states, time-outs, disconnection, download and faults,
 // and the downloaded records kept from being lost or misread.
-#include "app/Prompt.h"
+#include "base/Prompt.h"
 #include "protocol/LoggerFrame.h"
 #include "records/DataFile.h"
 #include "support/SimulatedLink.h"
@@ -71,8 +71,8 @@ void TestConnection::connectWhenAlreadyLinked() {
     QCOMPARE(f.s().commands().RecordsReplyLength, uint32_t(f.board->recordsReplyLength()));
     QCOMPARE(f.s().table().loggerInfo.equipmentNumber, 1234);
     // Ready: the poll goes on reading module texts, so that a lost link shows at once.
-    QCOMPARE(f.s().poll().ReceiveMode, ReceiveModeKind::Text);
-    QVERIFY(f.s().poll().Timer2->isActive());
+    QCOMPARE(f.s().poll().receiveMode(), ReceiveModeKind::Text);
+    QVERIFY(f.s().poll().isActive());
     QVERIFY(f.prompt.messages.isEmpty());
 }
 
@@ -129,7 +129,7 @@ void TestConnection::accessTimeOut() {
     QVERIFY(f.sent().last().endsWith(" AT"));
     f.time.advance(20000); // nothing more happens
     QCOMPARE(f.prompt.messages, messages);
-    QVERIFY(!f.s().link().Timer1->isActive() && !f.s().poll().Timer2->isActive() &&
+    QVERIFY(!f.s().link().Timer1->isActive() && !f.s().poll().isActive() &&
             !f.s().link().Timer3->isActive());
 }
 
@@ -193,7 +193,7 @@ void TestConnection::disconnect() {
     QCOMPARE(v.Panel7, PanelColour::Red);
     QVERIFY(v.Button2.enabled && v.Button7.enabled && !v.Button4.enabled && !v.CheckBox1.enabled);
     QCOMPARE(f.s().link().BtState(), BtStateKind::Unchecked);
-    QVERIFY(!f.s().poll().Timer2->isActive() && !f.s().link().Timer3->isActive());
+    QVERIFY(!f.s().poll().isActive() && !f.s().link().Timer3->isActive());
     // And the next connection works from the start.
     f.connect();
 }
@@ -220,8 +220,8 @@ void TestConnection::download() {
     QCOMPARE(v.DownloadProgress, -1);
     QCOMPARE(f.s().commands().receipt, (DownloadReceipt{5, 6, 5, false}));
     QVERIFY(!f.s().link().Timer3->isActive());
-    QVERIFY(f.s().poll().Timer2->isActive()); // listening for module texts
-    QCOMPARE(f.s().poll().ReceiveMode, ReceiveModeKind::Text);
+    QVERIFY(f.s().poll().isActive()); // listening for module texts
+    QCOMPARE(f.s().poll().receiveMode(), ReceiveModeKind::Text);
 }
 
 void TestConnection::eventsOfAWholeSession() {
@@ -296,8 +296,8 @@ void TestConnection::connectionRefused() {
     // The user closes the interface: nothing runs on, nothing more is sent.
     QVERIFY(f.v().Button2.enabled);
     f.s().Button2Click();
-    QVERIFY(!f.s().usb().UsbOpen);
-    QVERIFY(!f.s().link().Timer1->isActive() && !f.s().poll().Timer2->isActive() &&
+    QVERIFY(!f.s().usb().UsbOpen());
+    QVERIFY(!f.s().link().Timer1->isActive() && !f.s().poll().isActive() &&
             !f.s().link().Timer3->isActive());
     const qsizetype sent = f.board->receivedBlocks().size();
     f.time.advance(30000);
@@ -305,7 +305,7 @@ void TestConnection::connectionRefused() {
     QVERIFY(f.prompt.messages.isEmpty());
     // And starts again.
     f.s().Button2Click();
-    QVERIFY(f.s().usb().UsbOpen);
+    QVERIFY(f.s().usb().UsbOpen());
     f.s().DeviceChosen("1", kAddress); // closing emptied "N°:" and "MAC:"
     f.s().Button3Click();
     QVERIFY(f.time.advanceUntil([&] { return f.v().StatusBar1[1] == status; }, 3000));
@@ -340,12 +340,12 @@ void TestConnection::writeFailureAtEachStep() {
     QCOMPARE(f.prompt.messages,
              (QStringList{"Error when trying to send data.", "Error opening USB device."}));
     const MainViewState& v = f.v();
-    QVERIFY(!f.s().usb().UsbOpen);
+    QVERIFY(!f.s().usb().UsbOpen());
     QVERIFY(v.Button2.enabled);
     QCOMPARE(v.Button2.caption, QString("Connect"));
     QVERIFY(!v.Button3.enabled);
     QCOMPARE(v.StatusBar1[0], QString("Disconnected"));
-    QVERIFY(!f.s().poll().Timer2->isActive() && !f.s().link().Timer3->isActive());
+    QVERIFY(!f.s().poll().isActive() && !f.s().link().Timer3->isActive());
     f.time.advance(20000);
     QCOMPARE(f.prompt.messages.size(), 2); // nothing keeps running after the reset
     QVERIFY(!f.board->isOpen());           // closed, so it can be opened again
@@ -459,7 +459,7 @@ void TestConnection::unsavedRecordsAreAskedFor() {
         f.s().Button6Click();
         QCOMPARE(f.prompt.messages.size(), 2);
         f.s().Button2Click();
-        QVERIFY(f.s().usb().UsbOpen);
+        QVERIFY(f.s().usb().UsbOpen());
     }
     QVERIFY(f.s().recordsUnsaved());
     f.s().Edit3Change(QStringLiteral("Ensaio"));
@@ -502,12 +502,12 @@ void TestConnection::unsavedRecordsAreAskedFor() {
         QCOMPARE(f.v().Button3.caption, before.Button3.caption);
         QCOMPARE(f.v().Button2.enabled, before.Button2.enabled);
         QCOMPARE(f.v().Salvarcomo1.enabled, before.Salvarcomo1.enabled);
-        QVERIFY(f.s().usb().UsbOpen && f.s().recordsUnsaved());
+        QVERIFY(f.s().usb().UsbOpen() && f.s().recordsUnsaved());
         return;
     }
     QVERIFY(!f.s().recordsUnsaved());
     if (action == "interface Desconectar") {
-        QVERIFY(!f.s().usb().UsbOpen);
+        QVERIFY(!f.s().usb().UsbOpen());
         return;
     }
     if (action == "Conectar again") {

@@ -201,7 +201,7 @@ void TestTransfer::lostLinkNoticedWhileIdle() {
     QVERIFY(f.v().Salvarcomo1.enabled);
     QVERIFY(!f.v().Button6.enabled && !f.v().Button5.enabled && !f.v().Button4.enabled);
     if (how == "unplugged") {
-        QVERIFY(!s.usb().UsbOpen);
+        QVERIFY(!s.usb().UsbOpen());
         QCOMPARE(f.prompt.messages.size(), 1);
         return;
     }
@@ -211,7 +211,7 @@ void TestTransfer::lostLinkNoticedWhileIdle() {
     QCOMPARE(f.v().Panel7, PanelColour::Red);
     QVERIFY(f.v().Button2.enabled && f.v().Button7.enabled);
     QVERIFY(f.prompt.messages.isEmpty());
-    QVERIFY(!s.poll().Timer2->isActive() && !s.link().Timer3->isActive());
+    QVERIFY(!s.poll().isActive() && !s.link().Timer3->isActive());
 }
 
 void TestTransfer::stalledDownloadEnds_data() {
@@ -280,8 +280,8 @@ void TestTransfer::stalledDownloadEnds() {
     // The connection is still usable.
     QVERIFY(s.link().RemoteConnected());
     QVERIFY(f.v().Button5.enabled && f.v().Button6.enabled && f.v().Button4.enabled);
-    QCOMPARE(s.poll().ReceiveMode, ReceiveModeKind::Text);
-    QVERIFY(s.poll().Timer2->isActive());
+    QCOMPARE(s.poll().receiveMode(), ReceiveModeKind::Text);
+    QVERIFY(s.poll().isActive());
     f.prompt.saveAnswers = {SaveChoice::Discard};
     s.Button3Click();
     QVERIFY(f.time.advanceUntil([&] { return !s.link().RemoteConnected(); }, 80000));
@@ -322,12 +322,12 @@ void TestTransfer::failureDuringDownloadEndsIt() {
     s.Button6Click();
     f.time.advance(3000);
     f.board->close();
-    QVERIFY(f.time.advanceUntil([&] { return !s.usb().UsbOpen; }, 1000));
+    QVERIFY(f.time.advanceUntil([&] { return !s.usb().UsbOpen(); }, 1000));
     QVERIFY(!s.commands().busy());
     QCOMPARE(f.v().DownloadProgress, -1);
     f.time.advance(20000); // the rest of the reply is lost with the closed port
     s.Button2Click();
-    QVERIFY(s.usb().UsbOpen);
+    QVERIFY(s.usb().UsbOpen());
     s.DeviceChosen(QStringLiteral("1"), kAddress);
     f.connect();
     s.Button6Click();

@@ -1,8 +1,8 @@
 // Data files: the bytes the writer produces, the reader's fixed positions and limits, round
 // trips between the interface languages, files that are not data files, saving that fails,
 // the CSV export, and the file dialogs of the main window.
-#include "app/MainWindow.h"
-#include "app/Windows1252.h"
+#include "base/Windows1252.h"
+#include "gui/MainWindow.h"
 #include "records/CsvExport.h"
 #include "records/DataFile.h"
 #include "records/RecordCells.h"
@@ -76,9 +76,9 @@ struct Session : SessionFixture {
         : SessionFixture(language, {}, regional) {}
 
     void deliver(const QByteArray& bytes) {
-        s().poll().ReceiveMode = ReceiveModeKind::Frame;
+        s().poll().setReceiveMode(ReceiveModeKind::Frame);
         fake->incoming = bytes;
-        s().poll().Timer2->start();
+        s().poll().start();
         s().guarded([this] { s().Timer2Timer(); });
     }
     void download(const Logger& logger = {}) {

@@ -1,5 +1,5 @@
 // The device list: the file "lidi.IDO", the list window's behaviour, and the window itself.
-#include "records/DeviceListDialog.h"
+#include "gui/DeviceListDialog.h"
 #include "records/DeviceListEditor.h"
 #include "records/DeviceListFile.h"
 #include "support/SessionFixture.h"

@@ -4,7 +4,7 @@
 // the file's header, and the chart of every measurement. Also cells that do not convert, a
 // record set without records, and a workbook that cannot be made or put in place.
 #include "analysis/StatisticsFormat.h"
-#include "app/Windows1252.h"
+#include "base/Windows1252.h"
 #include "records/DataFile.h"
 #include "records/XlsxExport.h"
 #include "support/SessionFixture.h"

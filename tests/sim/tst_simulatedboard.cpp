@@ -1,4 +1,4 @@
-#include "app/ManualClock.h"
+#include "base/ManualClock.h"
 #include "protocol/LoggerFrame.h"
 #include "protocol/LoggerReply.h"
 #include "sim/SimulatedBoard.h"

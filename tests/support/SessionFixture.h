@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Clock.h"
-#include "app/MainSession.h"
-#include "app/ManualClock.h"
+#include "base/Clock.h"
+#include "base/ManualClock.h"
+#include "session/MainSession.h"
 #include "support/FakeTransport.h"
 #include "support/RecordingPrompt.h"
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "records/CsvExport.h"
+#include "records/XlsxExport.h"
+
+#include <QString>
+
+#include <functional>
+
+class MainControls;
+class RecordTable;
+
+// The file actions of the main window: saving the record set as a data file, opening one,
+// and the CSV and spreadsheet exports of the table.
+class DataFileActions {
+public:
+    // `downloadName` is the name a download proposes for its data file (empty before any).
+    DataFileActions(MainControls& controls, RecordTable& table, const QString& downloadName);
+
+    // Asks the user for a file (a dialog, or a name given on the command line); an empty
+    // path means the choice was cancelled.
+    using FileChooser = std::function<QString()>;
+    // "Salvar como...": checks the report fields, asks for a file, writes the record set.
+    // The earlier file stays intact unless the whole new one was written.
+    void Salvarcomo1Click(const FileChooser& chooseFile);
+    // The data file's bytes for the record set on screen and the report fields, once they
+    // pass the checks of "Salvar como..."; empty after the message that says why not.
+    QByteArray dataFileContent();
+    // Writes a whole file (a data file or CSV): the message for the user when that failed,
+    // naming the file and the system's reason; empty when it was written.
+    static QString writeProblem(const QString& path, const QByteArray& bytes, char language);
+    // "Abrir...": clears the record set, asks for a file, reads it into the window.
+    void Abrir1Click(const FileChooser& chooseFile);
+    // What the status bar says about the data file last opened when the table shows not all
+    // of its rows: a file cut short, or rows beyond the record count of its header. Empty
+    // when every row is shown.
+    QString openedFileWarning() const;
+    // "Exportar CSV...": the records of the table as CSV in the style of the regional
+    // settings.
+    void ExportarCsvClick(const FileChooser& chooseFile);
+    // The CSV in the style given; a file problem is said.
+    void exportCsv(const QString& path, CsvExport::Style style);
+    // "Exportar planilha...": the workbook of the table, with the statistics sheet given
+    // (the session's statistics and limits, laid out by the analysis).
+    void ExportarPlanilhaClick(const FileChooser& chooseFile, const XlsxExport::Rows& statistics);
+    void exportSpreadsheet(const QString& path, const XlsxExport::Rows& statistics);
+    // Names the save dialogs propose: the download's name ("Arqx" before any download), and
+    // for the exports the data file shown or that same name.
+    QString proposedDataFileName() const;
+    QString proposedCsvName() const;
+    QString proposedSpreadsheetName() const;
+    // "Exportar CSV..." follows the table: its caption, and enabled while it holds records.
+    void refreshExportCsv();
+
+private:
+    QString proposedExportName(const QString& suffix) const;
+    // The logger sheet: the report fields, every LoggerInfo field, and what was received.
+    XlsxExport::Rows loggerSheet() const;
+
+    MainControls& controls_;
+    RecordTable& table_;
+    const QString& downloadName_;
+};
