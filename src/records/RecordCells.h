@@ -48,6 +48,8 @@ struct CellNumber {
     double value() const;
     // A plain number with "." as separator and no leading zeros ("-12.3", "0.0", "7").
     QString plain() const;
+
+    bool operator==(const CellNumber&) const = default;
 };
 
 // The one reader of value cells. Blanks around the number are ignored; the decimal point

@@ -53,6 +53,18 @@ std::optional<QDate> issueDate(const QString& text) {
 
 // The logger keeps no year: a record takes the year of the issue date, or the year before
 // when its day and month come after the issue date.
+QDateTime recordTime(int day, int month, int hour, int minute, int second,
+                     const std::optional<QDate>& issued) {
+    if (!issued)
+        return {};
+    const bool afterIssue = std::pair(month, day) > std::pair(issued->month(), issued->day());
+    const QDate date(issued->year() - (afterIssue ? 1 : 0), month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
 QDateTime recordTime(const QString& dateCell, const QString& timeCell, bool monthFirst,
                      const std::optional<QDate>& issued) {
     int dm[2], hms[3];
@@ -60,12 +72,7 @@ QDateTime recordTime(const QString& dateCell, const QString& timeCell, bool mont
         return {};
     const int month = monthFirst ? dm[0] : dm[1];
     const int day = monthFirst ? dm[1] : dm[0];
-    const bool afterIssue = std::pair(month, day) > std::pair(issued->month(), issued->day());
-    const QDate date(issued->year() - (afterIssue ? 1 : 0), month, day);
-    const QTime time(hms[0], hms[1], hms[2]);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time, Qt::UTC);
+    return recordTime(day, month, hms[0], hms[1], hms[2], issued);
 }
 
 bool blankRow(const RecordSet::Row& row) {
@@ -99,6 +106,36 @@ RecordView RecordView::build(const RecordSet& table, const Context& context) {
     return view;
 }
 
+RecordView RecordView::fromRecords(const QList<LoggerReply::Record>& records, int decimalsCode,
+                                   const RecordLayout& layout, const Context& context) {
+    RecordView view;
+    view.unit = context.unit.trimmed();
+    const std::optional<QDate> issued = issueDate(context.issueDate);
+    const int places = RecordCells::decimalPlaces(decimalsCode);
+    qsizetype s = 0;
+    for (qsizetype i = 0; i < records.size() && i < layout.rows.size(); ++i) {
+        const int row = layout.rows[i];
+        for (; s < layout.separators.size() && layout.separators[s].first < row; ++s)
+            view.measurements.append(
+                MeasurementRecords{layout.separators[s].second, layout.separators[s].first, {}});
+        if (view.measurements.isEmpty())
+            view.measurements.append(MeasurementRecords{});
+        const LoggerReply::Record& r = records[i];
+        const int value = RecordCells::signedValue(r.raw);
+        view.measurements.last().records.append(TypedRecord{
+            row,
+            // As the number cell reads: four digits at most.
+            i < 9999 ? std::optional<int>(int(i) + 1) : std::nullopt,
+            recordTime(r.day, r.month, r.hour, r.minute, r.second, issued),
+            RecordCells::CellNumber{quint64(value < 0 ? -qint64(value) : value), places, value < 0},
+        });
+    }
+    for (; s < layout.separators.size(); ++s)
+        view.measurements.append(
+            MeasurementRecords{layout.separators[s].second, layout.separators[s].first, {}});
+    return view;
+}
+
 const TypedRecord* RecordView::atRow(int row) const {
     for (const MeasurementRecords& m : measurements) {
         if (m.records.isEmpty() || m.records.last().row < row)
@@ -117,9 +154,10 @@ int RecordView::recordCount() const {
     return n;
 }
 
-const RecordView& RecordViewCache::get(const RecordSet& table, const RecordView::Context& context) {
+const RecordView& RecordViewCache::get(const RecordSet& table, const RecordView::Context& context,
+                                       const std::function<RecordView()>& build) {
     if (!view_ || table_ != &table || revision_ != table.revision() || !(context_ == context)) {
-        view_ = RecordView::build(table, context);
+        view_ = build ? build() : RecordView::build(table, context);
         table_ = &table;
         revision_ = table.revision();
         context_ = context;

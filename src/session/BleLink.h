@@ -123,6 +123,9 @@ public:
     // The link-failure reset: nothing is pending and the logger counts as disconnected.
     void failureReset();
 
+    // The module address the logger is reached at ("MAC:").
+    QString deviceAddress() const;
+
 private:
     MainViewState& view();
     QString text(Txt id) const;
@@ -131,7 +134,6 @@ private:
     void enterLinkLost();
     // Nothing is pending on a link that ended; what the logger was asked is abandoned.
     void linkEnded();
-    QString deviceAddress() const;
 
     MainControls& controls_;
     UsbInterface& usb_;

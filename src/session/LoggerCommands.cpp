@@ -268,8 +268,24 @@ void LoggerCommands::finishDownload(bool stopped) {
     if (header)
         RecordsReplyLength = LoggerReply::recordsLength(reply);
     const uint32_t length = RecordsReplyLength;
+
+    Download download;
+    download.announcedLength = length;
+    if (header) {
+        download.receivedLength = got;
+        download.reply = QByteArray(reinterpret_cast<const char*>(reply), qsizetype(got));
+    }
+    download.records = Download::decodeRecords(header ? reply : nullptr, length, got);
+    download.finishedLocal = p_.clock.now();
+    download.utcOffsetSeconds = download.finishedLocal.offsetFromUtc();
+    download.address = p_.link.deviceAddress();
+    const LoggerInfo& info = p_.table.loggerInfo;
+    download.receipt = {LoggerReply::recordsIn(length),
+                        info.storedMeasurements * info.recordsPerMeasurement,
+                        int(download.records.size()), stopped};
+    const DownloadReceipt receipt = download.receipt;
     try {
-        p_.table.AppendRecords(header ? reply : nullptr, length, got);
+        p_.table.AppendRecords(std::move(download));
     } catch (const ConversionError&) {
         // The rows before the damaged record stay, and the window says where it stopped;
         // the commands are offered again.
@@ -278,9 +294,7 @@ void LoggerCommands::finishDownload(bool stopped) {
     }
     endOperation();
 
-    const LoggerInfo& info = p_.table.loggerInfo;
-    receipt = {LoggerReply::recordsIn(length), info.storedMeasurements * info.recordsPerMeasurement,
-               p_.table.fill.lastRecordNumber, stopped};
+    receipt_ = receipt;
     downloadedThisConnection_ = std::max(downloadedThisConnection_, receipt.received);
     p_.table.unsavedRecords = receipt.received > 0;
     // The caption named the file the earlier records were saved to.

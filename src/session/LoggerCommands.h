@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/DownloadReceipt.h"
+#include "records/Download.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,8 +44,8 @@ public:
     uint32_t RecordsReplyLength = 0;
     // Save dialog's proposed name after a download ("yyyy_MM_dd_D00").
     QString defaultFileName;
-    // What the last download brought.
-    DownloadReceipt receipt;
+    // What the last download brought (its receipt tells whether it is whole).
+    const DownloadReceipt& receipt() const { return receipt_; }
 
     LoggerOperation operation() const { return operation_; }
     bool busy() const { return operation_ != LoggerOperation::None; }
@@ -91,6 +91,7 @@ private:
     void onRecordingSwitched();
 
     Parts p_;
+    DownloadReceipt receipt_;
     // "Carregar " asked for the configuration first; its reply starts the download.
     bool downloadAfterConfiguration_ = false;
     LoggerOperation operation_ = LoggerOperation::None;

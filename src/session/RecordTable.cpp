@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kFirstRecordByte = LoggerReply::kRecordsHeaderLength;
 constexpr uint32_t kRecordBytes = LoggerReply::kRecordLength;
 
 QString twoDigits(int n) {
@@ -78,13 +77,23 @@ void RecordTable::ShowLoggerInfo() {
 }
 
 bool RecordTable::AppendRecords(const uint8_t* reply, uint32_t length, uint32_t received) {
-    if (!reply)
-        received = 0;
-    // Only whole records within the bytes that really arrived are decoded, however long the
-    // reply says it is.
-    const uint32_t usable = std::min({length, received, uint32_t(LoggerReply::kLongestReply)});
-    const uint32_t recordBytes =
-        usable > kFirstRecordByte ? (usable - kFirstRecordByte) / kRecordBytes * kRecordBytes : 0;
+    Download download;
+    download.announcedLength = length;
+    download.receivedLength = reply ? received : 0;
+    download.records = Download::decodeRecords(reply, length, received);
+    return AppendRecords(std::move(download));
+}
+
+bool RecordTable::AppendRecords(Download download) {
+    // The records are written, and later read, with the table's description of the logger.
+    download.info = loggerInfo;
+    download_.reset();
+    layout_ = {};
+    // The records can be read back from the download only when it filled the table from its
+    // first row, one record to a row.
+    layoutExact_ = fill.rowsWritten == 0 && fill.lastRecordNumber == 0;
+    const QList<LoggerReply::Record>& downloaded = download.records;
+    const uint32_t recordBytes = uint32_t(downloaded.size()) * kRecordBytes;
 
     if (recordBytes > 0) {
         const int year = clock_.now().date().year();
@@ -96,8 +105,7 @@ bool RecordTable::AppendRecords(const uint8_t* reply, uint32_t length, uint32_t 
         // after the last row written.
         const int firstRow = fill.rowsWritten + 1;
         QList<RecordSet::Row> rows;
-        rows.reserve(qsizetype(recordBytes / kRecordBytes) +
-                     std::max(loggerInfo.storedMeasurements, 1) + 1);
+        rows.reserve(downloaded.size() + std::max(loggerInfo.storedMeasurements, 1) + 1);
         auto rowAt = [&](int tableRow) -> RecordSet::Row& {
             const qsizetype i = tableRow - firstRow;
             if (i >= rows.size())
@@ -112,24 +120,25 @@ bool RecordTable::AppendRecords(const uint8_t* reply, uint32_t length, uint32_t 
             records_.replaceRowsFrom(firstRow, std::move(rows));
         };
 
-        const uint8_t* records = reply + kFirstRecordByte;
-        // The separator test runs before every byte, as the logger's layout is walked byte
-        // by byte: a measurement announced but still without records gets its separator
-        // row after the last record.
+        // The separator test runs before every byte of a record, as the logger's layout is
+        // walked byte by byte: a measurement announced but still without records gets its
+        // separator row after the last record.
         LoggerReply::Record r;
         for (uint32_t pos = 0; pos < recordBytes; ++pos) {
             if (fill.rowsWritten == fill.nextSeparatorRow) {
                 ++fill.lastMeasurementNumber;
                 rowAt(fill.rowsWritten + 1) = RecordCells::separatorRow(fill.lastMeasurementNumber);
+                layout_.separators.append({fill.rowsWritten + 1, fill.lastMeasurementNumber});
                 ++fill.rowsWritten;
                 if (fill.lastMeasurementNumber < loggerInfo.storedMeasurements)
                     fill.nextSeparatorRow += perMeasurement + 1;
             }
             switch (pos % kRecordBytes) {
             case 0:
-                r = LoggerReply::record(records + pos);
+                r = downloaded[pos / kRecordBytes];
                 ++fill.lastRecordNumber;
                 rowAt(fill.rowsWritten + 1)[0] = RecordCells::numberText(fill.lastRecordNumber);
+                layout_.rows.append(fill.rowsWritten + 1);
                 break;
             case 1:
                 if (!QDate::isValid(year, r.month, r.day)) {
@@ -156,6 +165,9 @@ bool RecordTable::AppendRecords(const uint8_t* reply, uint32_t length, uint32_t 
             case 5:
                 rowAt(fill.rowsWritten + 1)[3] =
                     RecordCells::valueText(r.raw, decimalsCode, regional.decimalSeparator);
+                // A separator put in the middle of the record split its cells over two rows.
+                if (layout_.rows.last() != fill.rowsWritten + 1)
+                    layoutExact_ = false;
                 ++fill.rowsWritten;
                 break;
             default:
@@ -169,8 +181,18 @@ bool RecordTable::AppendRecords(const uint8_t* reply, uint32_t length, uint32_t 
     for (EditState* e : {&view.Edit1, &view.Edit3, &view.Edit4, &view.Edit5})
         e->text.clear();
     view.StringGrid1Enabled = true;
+    const bool whole = download.whole();
+    download_ = std::move(download);
+    downloadRevision_ = records_.revision();
     controls_.changed();
-    return length <= usable;
+    return whole;
+}
+
+const Download* RecordTable::shownDownload() const {
+    if (!download_ || RecordOrigin != RecordOriginKind::Downloaded ||
+        records_.revision() != downloadRevision_)
+        return nullptr;
+    return &*download_;
 }
 
 void RecordTable::showTypeAndUnit() {
@@ -200,6 +222,15 @@ const RecordView& RecordTable::recordView() const {
                                 ? fileDatesMonthFirst
                                 : controls_.UiLanguage == 'i';
     const MainViewState& view = controls_.view;
-    return recordView_.get(records_,
-                           {view.Edit1.text, monthFirst, regional_.decimalSeparator, view.Label14});
+    const RecordView::Context context{view.Edit1.text, monthFirst, regional_.decimalSeparator,
+                                      view.Label14};
+    // A download's rows are read from its records while the table still holds them as they
+    // were written; anything else (a data file, a table changed since, a record whose cells
+    // a separator split, rows added to earlier ones) from the cells.
+    if (!typedFromDownload())
+        return recordView_.get(records_, context);
+    return recordView_.get(records_, context, [&] {
+        return RecordView::fromRecords(download_->records, download_->info.decimalsCode, layout_,
+                                       context);
+    });
 }

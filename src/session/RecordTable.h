@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Regional.h"
+#include "records/Download.h"
 #include "records/LoggerInfo.h"
 #include "records/RecordSet.h"
 #include "records/RecordView.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class Clock;
 class MainControls;
@@ -63,11 +65,19 @@ public:
     void writeHeaderRow();
     // Shows LoggerInfo in the instrument panel and the value header; cuts the table back.
     void ShowLoggerInfo();
-    // Turns the records of a records reply into rows. `length` is the reply's own total
-    // length (its bytes 3-4); only the whole records within the `received` bytes are
-    // decoded. Returns false when the reply announced more than was received. A record whose
-    // date or time cannot be converted stops it with a ConversionError.
+    // Writes the records of a download as rows, by the cell rules, and keeps the download
+    // as what the table shows. Returns false when the reply announced more than was
+    // received. A record whose date or time cannot be converted stops it with a
+    // ConversionError; the rows before it stay, and no download is kept.
+    bool AppendRecords(Download download);
+    // The same for a records reply as it came: `length` is the reply's own total length
+    // (its bytes 3-4); only the whole records within the `received` bytes are decoded.
     bool AppendRecords(const uint8_t* reply, uint32_t length, uint32_t received);
+    // The download whose records the table shows as they were written; nullptr once the
+    // table changed since, or when its records came from a file.
+    const Download* shownDownload() const;
+    // The typed values are read from the shown download's records, not from the cells.
+    bool typedFromDownload() const { return shownDownload() && layoutExact_; }
     // Shows the type and unit of loggerInfo in the panel and the value header; an unknown
     // type or unit leaves what they showed.
     void showTypeAndUnit();
@@ -80,4 +90,9 @@ private:
     Regional regional_;
     RecordSet records_;
     mutable RecordViewCache recordView_;
+    // The last download written, where its records went, and the table's revision then.
+    std::optional<Download> download_;
+    RecordLayout layout_;
+    bool layoutExact_ = false;
+    quint64 downloadRevision_ = 0;
 };

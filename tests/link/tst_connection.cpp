@@ -218,7 +218,7 @@ void TestConnection::download() {
     QVERIFY(v.Grafico1.enabled && v.Imprimir1.enabled && v.Salvarcomo1.enabled);
     QVERIFY(!v.Edit3.readOnly && v.Button6.enabled && v.CheckBox1.enabled);
     QCOMPARE(v.DownloadProgress, -1);
-    QCOMPARE(f.s().commands().receipt, (DownloadReceipt{5, 6, 5, false}));
+    QCOMPARE(f.s().commands().receipt(), (DownloadReceipt{5, 6, 5, false}));
     QVERIFY(!f.s().link().Timer3->isActive());
     QVERIFY(f.s().poll().isActive()); // listening for module texts
     QCOMPARE(f.s().poll().receiveMode(), ReceiveModeKind::Text);

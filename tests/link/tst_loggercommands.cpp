@@ -143,7 +143,7 @@ void TestLoggerCommands::slowDownloadEndsAtItsDeadline() {
         ++seconds;
     }
     QCOMPARE(seconds, 11);
-    QCOMPARE(f.s().commands().receipt, (DownloadReceipt{10, 10, 0, true}));
+    QCOMPARE(f.s().commands().receipt(), (DownloadReceipt{10, 10, 0, true}));
     QCOMPARE(f.prompt.messages,
              QStringList{"The logger sent 0 of 10 records; the transfer stopped."});
 }
@@ -166,7 +166,7 @@ void TestLoggerCommands::downloadEndsWhateverTheAnnouncedLength() {
     QVERIFY(f.s().commands().busy());
     f.time.advance(11000);
     QVERIFY(!f.s().commands().busy());
-    QCOMPARE(f.s().commands().receipt, (DownloadReceipt{0, 10, 0, true}));
+    QCOMPARE(f.s().commands().receipt(), (DownloadReceipt{0, 10, 0, true}));
 }
 
 void TestLoggerCommands::emptyRecordsReply() {
@@ -193,7 +193,7 @@ void TestLoggerCommands::incompleteRecordsReply() {
     QCOMPARE(f.s().records().rowCountTotal(), 1 + 1 + 8 + 1);
     // Marked as incomplete, not as done.
     QCOMPARE(f.v().StatusBar1[2], QString("Incomplete: 8 of 20 records"));
-    QCOMPARE(f.s().commands().receipt, (DownloadReceipt{20, 20, 8, false}));
+    QCOMPARE(f.s().commands().receipt(), (DownloadReceipt{20, 20, 8, false}));
 }
 
 void TestLoggerCommands::impossibleDateStopsDownload() {

@@ -103,7 +103,7 @@ void TestTransfer::commandsWaitForTheLogger() {
         // The logger's description stayed whole: every record arrives with its decimals.
         QVERIFY(f.time.advanceUntil([&] { return !s.commands().busy(); }, 20000));
         QCOMPARE(f.v().StatusBar1[2], QString("Concluido"));
-        QCOMPARE(s.commands().receipt, (DownloadReceipt{2000, 2000, 2000, false}));
+        QCOMPARE(s.commands().receipt(), (DownloadReceipt{2000, 2000, 2000, false}));
         QCOMPARE(s.records().rowCountTotal(), 1 + 2 + 2000 + 1);
         QVERIFY(s.records().cell(2, 3).contains(s.regional().decimalSeparator));
         QCOMPARE(s.table().loggerInfo.decimalsCode, 1);
@@ -149,7 +149,7 @@ void TestTransfer::disconnectAbandonsDownload() {
     if (SaveChoice(answer) == SaveChoice::Cancel) {
         // The download goes on as if nothing had been clicked.
         QVERIFY(f.time.advanceUntil([&] { return !s.commands().busy(); }, 20000));
-        QCOMPARE(s.commands().receipt.received, 2000);
+        QCOMPARE(s.commands().receipt().received, 2000);
         QVERIFY(s.link().RemoteConnected());
         return;
     }
@@ -271,7 +271,7 @@ void TestTransfer::stalledDownloadEnds() {
     QVERIFY(!complete);
     QCOMPARE(f.prompt.messages, QStringList{message});
     QCOMPARE(f.v().StatusBar1[2], status);
-    QCOMPARE(s.commands().receipt, (DownloadReceipt{2000, 2000, received, true}));
+    QCOMPARE(s.commands().receipt(), (DownloadReceipt{2000, 2000, received, true}));
     // What arrived is kept, as an unsaved record set that can be saved.
     const int separators = received == 0 ? 0 : received > 1000 ? 2 : 1;
     QCOMPARE(s.records().rowCountTotal(), received == 0 ? 2 : 1 + separators + received + 1);
@@ -301,7 +301,7 @@ void TestTransfer::recordsBeyondOneReply() {
     MainSession& s = f.s();
     s.Button6Click();
     QVERIFY(f.time.advanceUntil([&] { return !s.commands().busy(); }, 60000));
-    QCOMPARE(s.commands().receipt, (DownloadReceipt{5000, 5000, 3713, false}));
+    QCOMPARE(s.commands().receipt(), (DownloadReceipt{5000, 5000, 3713, false}));
     QCOMPARE(f.prompt.messages,
              QStringList{"The logger holds 5 000 records; one download carries at most 3 713, "
                          "and 1 287 were left in the logger."});
@@ -332,7 +332,7 @@ void TestTransfer::failureDuringDownloadEndsIt() {
     f.connect();
     s.Button6Click();
     QVERIFY(f.time.advanceUntil([&] { return !s.commands().busy(); }, 30000));
-    QCOMPARE(s.commands().receipt.received, 2000);
+    QCOMPARE(s.commands().receipt().received, 2000);
 }
 
 void TestTransfer::releasedWhileTheLinkIsMade_data() {

@@ -4,6 +4,7 @@
 #include "base/ManualClock.h"
 #include "records/MeasurementUnits.h"
 #include "records/RecordCells.h"
+#include "records/RecordView.h"
 #include "session/MainSession.h"
 #include "support/FakeTransport.h"
 #include "support/RecordingPrompt.h"
@@ -125,6 +126,9 @@ private slots:
     void replyCutShort();
     void unconvertibleRecord_data();
     void unconvertibleRecord();
+    void typedFromDownload_data();
+    void typedFromDownload();
+    void typedFromCellsOnceChanged();
 };
 
 void TestRecordTable::showLoggerInfo_data() {
@@ -455,6 +459,83 @@ void TestRecordTable::unconvertibleRecord() {
     QCOMPARE(QStringList(r.row(6).begin(), r.row(6).end()), partial);
     // The end of the download's handling did not run.
     QCOMPARE(s.view().Edit3.text, "title");
+}
+
+void TestRecordTable::typedFromDownload_data() {
+    QTest::addColumn<char>("language");
+    QTest::addColumn<QChar>("decimalSeparator");
+    QTest::addColumn<int>("perMeasurement");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QList<Record>>("records");
+    QTest::addColumn<QString>("issueDate");
+    QTest::addColumn<bool>("fromDownload");
+
+    const QList<Record> signedValues{{1, 3, 0, 0, 0, 0},
+                                     {1, 3, 0, 15, 0, 0xFF85},
+                                     {1, 3, 0, 30, 0, 0x8000},
+                                     {1, 3, 0, 45, 0, 0x7FFF},
+                                     {2, 3, 1, 0, 0, 1234}};
+    QTest::newRow("several measurements, the last one short")
+        << 'p' << QChar(u',') << 3 << 3 << 1 << plainRecords(7) << "09/12/2025" << true;
+    QTest::newRow("month first, negative values, three decimals")
+        << 'i' << QChar(u'.') << 10 << 1 << 3 << signedValues << "12/09/2025" << true;
+    QTest::newRow("whole numbers, dates after the issue date in the year before")
+        << 'e' << QChar(u',') << 2 << 3 << 0 << plainRecords(6) << "15/06/2025" << true;
+    QTest::newRow("29 February: no date in the issue date's year")
+        << 'p' << QChar(u'.') << 2 << 1 << 2
+        << QList<Record>{{28, 2, 10, 0, 0, 5}, {29, 2, 10, 0, 0, 6}} << "01/03/2025" << true;
+    QTest::newRow("no issue date: no times")
+        << 'p' << QChar(u'.') << 2 << 1 << 1 << plainRecords(2) << "" << true;
+    QTest::newRow("no records per measurement: cells split, read from the cells")
+        << 'p' << QChar(u'.') << 0 << 3 << 1 << plainRecords(4) << "09/12/2025" << false;
+}
+
+void TestRecordTable::typedFromDownload() {
+    // A download's typed values are read from its records, and they are what reading its
+    // cells back gives.
+    QFETCH(char, language);
+    QFETCH(QChar, decimalSeparator);
+    QFETCH(int, perMeasurement);
+    QFETCH(int, stored);
+    QFETCH(int, decimals);
+    QFETCH(QList<Record>, records);
+    QFETCH(QString, issueDate);
+    QFETCH(bool, fromDownload);
+    Regional regional;
+    regional.decimalSeparator = decimalSeparator;
+    Fixture f(language, regional, 2024);
+    f.configure(perMeasurement, stored, decimals);
+    f.append(reply(records));
+    MainSession& s = *f.session;
+    s.controls().view.Edit1.text = issueDate;
+
+    const RecordTable& table = s.table();
+    QVERIFY(table.shownDownload());
+    QCOMPARE(table.shownDownload()->records.size(), records.size());
+    QCOMPARE(table.typedFromDownload(), fromDownload);
+    const RecordView fromCells = RecordView::build(
+        s.records(), {issueDate, language == 'i', decimalSeparator, s.view().Label14});
+    QCOMPARE(fromCells.recordCount(), records.size());
+    QVERIFY(table.recordView() == fromCells);
+}
+
+void TestRecordTable::typedFromCellsOnceChanged() {
+    Fixture f;
+    f.configure(3, 1);
+    f.append(reply(plainRecords(3)));
+    RecordTable& table = f.session->table();
+    QVERIFY(table.typedFromDownload());
+    // A cell written since: the download no longer describes the table.
+    table.records().setCell(2, 3, "   0099.9 ");
+    QVERIFY(!table.shownDownload());
+    QCOMPARE(table.recordView().atRow(2)->value->magnitude, quint64(999));
+    // Cleared: nothing shown comes from the download.
+    f.configure(3, 1);
+    f.append(reply(plainRecords(2)));
+    QVERIFY(table.typedFromDownload());
+    table.ClearRecordSet();
+    QVERIFY(!table.shownDownload());
 }
 
 QTEST_GUILESS_MAIN(TestRecordTable)
