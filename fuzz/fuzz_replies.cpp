@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t n = std::min(chunk, size - at);
         feed->pending.append(reinterpret_cast<const char*>(data + at), qsizetype(n));
         at += n;
-        session.poll().receiveMode() =
-            (data[3] >> (at % 8)) & 1 ? ReceiveModeKind::Text : ReceiveModeKind::Frame;
+        session.poll().setReceiveMode((data[3] >> (at % 8)) & 1 ? ReceiveModeKind::Text
+                                                                : ReceiveModeKind::Frame);
         session.guarded([&] { session.Timer2Timer(); });
     }
     return 0;
