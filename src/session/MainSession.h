@@ -109,7 +109,9 @@ public:
     // --- files, chart and report ---
     using FileChooser = DataFileActions::FileChooser;
     void Salvarcomo1Click(const FileChooser& chooseFile) { files_.Salvarcomo1Click(chooseFile); }
-    void Abrir1Click(const FileChooser& chooseFile) { files_.Abrir1Click(chooseFile); }
+    DataFileActions::Opened Abrir1Click(const FileChooser& chooseFile) {
+        return files_.Abrir1Click(chooseFile);
+    }
     void ExportarCsvClick(const FileChooser& chooseFile) { files_.ExportarCsvClick(chooseFile); }
     QString proposedDataFileName() const { return files_.proposedDataFileName(); }
     QString proposedCsvName() const { return files_.proposedCsvName(); }
