@@ -39,7 +39,7 @@ MainSession::MainSession(Services services, QObject* parent)
     events.configurationRead = [this] { emit configurationRead(); };
     events.downloadFinished = [this](bool complete) { emit downloadFinished(complete); };
     events.loggerAnswered = [this](int code) { emit loggerAnswered(code); };
-    events.failed = [this](const QString& message) { emit failed(message); };
+    events.failed = [this](const QString& message, bool shown) { emit failed(message, shown); };
     link_.Timer1->setCallback([this] { guarded([this] { Timer1Timer(); }); });
     poll_.setTickHandler([this] { guarded([this] { Timer2Timer(); }); });
     link_.Timer3->setCallback([this] { guarded([this] { Timer3Timer(); }); });

@@ -196,7 +196,9 @@ signals:
     void configurationRead();
     void downloadFinished(bool complete); // false: fewer records came than announced
     void loggerAnswered(int code);        // a reply frame with this command code was handled
-    void failed(const QString& message);  // an action gave up; the message says why
+    // An action gave up; the message says why. `shown`: a message told the user, otherwise
+    // only the status bar did.
+    void failed(const QString& message, bool shown);
 
 private:
     // The question about unsaved records (app/UnsavedRecords.cpp).
