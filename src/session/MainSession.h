@@ -87,7 +87,6 @@ public:
     void Timer1Timer() { link_.Timer1Timer(); } // PIO sequence
     void Timer2Timer() { poll_.Timer2Timer(); } // receive poll
     void Timer3Timer() { link_.Timer3Timer(); } // supervision
-    bool ReleaseLogger() { return link_.ReleaseLogger(); }
 
     // --- configuration dialog ---
     // "Configurar": the poll reads frames; the window then shows the dialog (when true: not
