@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             config.measurements = 1 + in.byte() % 50;
             session.guarded([&] {
                 if (session.Button4Click())
-                    session.SendConfigurationFrame(config.frame(clock.now()));
+                    session.sendConfiguration(config);
             });
             break;
         }

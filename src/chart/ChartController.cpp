@@ -65,9 +65,9 @@ void ChartController::setRecordFields() {
     view_.Edit2.text = QString::number(range_->L);
 }
 
-void ChartController::Button2_Sel_MedClick() {
+bool ChartController::Button2_Sel_MedClick() {
     if (!view_.Button2_Sel_Med.enabled || view_.ListBox1Index < 0)
-        return;
+        return false;
     const LoggerInfo& info = source_.info;
     const ChartRange range =
         ChartRange::confirmed(view_.ListBox1Index, info.storedMeasurements,
@@ -89,7 +89,7 @@ void ChartController::Button2_Sel_MedClick() {
         view_.Button1.enabled = false;
         source_.prompt.message(
             source_.text(Txt::ChartNoRecords).arg(view_.ListBox1.at(range.m).trimmed()));
-        return;
+        return false;
     }
 
     range_ = range;
@@ -107,20 +107,21 @@ void ChartController::Button2_Sel_MedClick() {
         view_.ComboBox1Enabled = false;
         view_.Button1.enabled = false;
         warnDamaged(*damage);
+        return false;
     }
+    return true;
 }
 
-void ChartController::ComboBox1Change(int index) {
+bool ChartController::ComboBox1Change(int index) {
     if (!range_ || !view_.ComboBox1Enabled || index < 0 || index >= view_.ComboBox1Items.size())
-        return;
+        return false;
     painter_.DrawWindowFrame();
     range_ = range_->startingAt(index);
     view_.ComboBox1Index = index;
     view_.ComboBox1Text = view_.ComboBox1Items.at(index);
     view_.StartHint.clear();
     setRecordFields();
-    if (const auto damage = painter_.DrawWindowChart(*range_, ExtremesForm::StartChanged))
-        warnDamaged(*damage);
+    return drawn(painter_.DrawWindowChart(*range_, ExtremesForm::StartChanged));
 }
 
 void ChartController::ComboBox1Typed(const QString& text) {
@@ -145,11 +146,10 @@ void ChartController::ComboBox1Typed(const QString& text) {
         shown.isEmpty() ? QString() : source_.text(Txt::ChartStartNotListed).arg(shown);
 }
 
-void ChartController::Button1Click() {
+bool ChartController::Button1Click() {
     if (!range_ || !view_.Button1.enabled)
-        return;
-    if (const auto damage = painter_.DrawAllRecordsChart(*range_))
-        warnDamaged(*damage);
+        return false;
+    return drawn(painter_.DrawAllRecordsChart(*range_));
 }
 
 bool ChartController::Print1Click() {
@@ -177,4 +177,10 @@ void ChartController::Button2_FecharClick() {
 void ChartController::warnDamaged(const ChartPainter::Damage& damage) {
     source_.prompt.message(
         source_.text(Txt::ChartRecordDamaged).arg(damage.record).arg(damage.cell.trimmed()));
+}
+
+bool ChartController::drawn(const std::optional<ChartPainter::Damage>& damage) {
+    if (damage)
+        warnDamaged(*damage);
+    return !damage;
 }

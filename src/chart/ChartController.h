@@ -25,16 +25,19 @@ public:
     // An entry of the measurement list was selected; an index outside the list changes
     // nothing.
     void ListBox1Click(int index);
-    // "Confirmar": the selected measurement from its first record.
-    void Button2_Sel_MedClick();
-    // The c-th listed start was picked.
-    void ComboBox1Change(int index);
+    // "Confirmar": the selected measurement from its first record. False when nothing was
+    // selected, or the user has been told why it cannot be drawn (no records, a damaged one).
+    bool Button2_Sel_MedClick();
+    // The c-th listed start was picked. False when there is no such start to pick, or the
+    // user has been told of a damaged record.
+    bool ComboBox1Change(int index);
     // Text typed into the start box. A listed record (by its number) is taken as if picked;
     // anything else is refused, the box shows the last valid start again and the hint says
     // why.
     void ComboBox1Typed(const QString& text);
-    // "Todos os registros".
-    void Button1Click();
+    // "Todos os registros". False when the button is not usable, or the user has been told
+    // of a damaged record.
+    bool Button1Click();
     // "Imprimir": writes the picture to "imagraf.bmp" (see DataFolder). False when it
     // could not be written (the user has been told why).
     bool Print1Click();
@@ -46,6 +49,13 @@ public:
 
     // --- state ---
     const ChartViewState& view() const { return view_; }
+    // What the controls offer, for those who drive the window without seeing it.
+    int measurementCount() const { return int(view_.ListBox1.size()); }
+    int startCount() const { return int(view_.ComboBox1Items.size()); }
+    // A start can be picked: false for a measurement drawn whole, which has a single start.
+    bool startSelectable() const { return view_.ComboBox1Enabled; }
+    // "Todos os registros" can be used.
+    bool allRecordsSelectable() const { return view_.Button1.enabled; }
     const QImage& picture() const { return painter_.image(); }
     const ChartPainter& painter() const { return painter_; }
     // The range of the last "Confirmar" and start, if a measurement is being shown.
@@ -55,6 +65,8 @@ public:
 private:
     void applyTexts();
     void warnDamaged(const ChartPainter::Damage& damage);
+    // True when a drawing found no damaged record; otherwise the user is told of it.
+    bool drawn(const std::optional<ChartPainter::Damage>& damage);
     void setRecordFields();
 
     ChartSource source_;

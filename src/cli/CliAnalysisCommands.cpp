@@ -13,7 +13,7 @@
 #include <optional>
 
 Statistics CliRunner::statistics(const Limits& limits) const {
-    const LoggerInfo& info = session_->table().loggerInfo;
+    const LoggerInfo& info = session_->loggerInfo();
     return Statistics::of(session_->recordView(),
                           Statistics::Quantity::of(info.measurementType, info.unitCode), limits);
 }

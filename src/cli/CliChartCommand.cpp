@@ -42,37 +42,34 @@ int CliRunner::chart() {
     if (const int status = openDataFile(args.file(), path); status != CliOptions::Success)
         return status;
 
-    // The window's own sequence: shown, a measurement selected and confirmed.
+    // The window's own sequence: shown, a measurement selected and confirmed. What keeps the
+    // measurement from being drawn lies in the file.
     ChartController window(session_->chartSource());
     window.FormShow();
-    const ChartViewState& v = window.view();
-    if (k > v.ListBox1.size())
+    if (k > window.measurementCount())
         return args.error(QStringLiteral("-m %1: the file lists %2 measurement(s)")
                               .arg(k)
-                              .arg(v.ListBox1.size()));
+                              .arg(window.measurementCount()));
     window.ListBox1Click(k - 1);
-    window.Button2_Sel_MedClick();
-    // What keeps the measurement from being drawn lies in the file.
-    if (prompt_.failed)
+    if (!window.Button2_Sel_MedClick())
         return CliOptions::FileError;
 
     if (args.isSet(all)) {
-        if (!v.Button1.enabled)
+        if (!window.allRecordsSelectable())
             return args.error(QStringLiteral("--all: measurement %1 is drawn whole by its "
                                              "window; use --start 1")
                                   .arg(k));
-        window.Button1Click();
+        if (!window.Button1Click())
+            return CliOptions::FileError;
     } else {
-        if (j > v.ComboBox1Items.size())
+        if (j > window.startCount())
             return args.error(QStringLiteral("--start %1: measurement %2 lists %3 start(s)")
                                   .arg(j)
                                   .arg(k)
-                                  .arg(v.ComboBox1Items.size()));
+                                  .arg(window.startCount()));
         // A measurement drawn whole has a single start, shown by "Confirmar" itself.
-        if (v.ComboBox1Enabled)
-            window.ComboBox1Change(j - 1);
+        if (window.startSelectable() && !window.ComboBox1Change(j - 1))
+            return CliOptions::FileError;
     }
-    if (prompt_.failed)
-        return CliOptions::FileError;
     return window.savePicture(path) ? CliOptions::Success : CliOptions::FileError;
 }

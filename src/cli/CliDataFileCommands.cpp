@@ -1,6 +1,5 @@
-// tervix-cli download, show and export: the clicks of a download and of "Salvar como...",
-// "Abrir...", "Exportar CSV..." and "Exportar planilha...", with file names from the command
-// line.
+// tervix-cli download, show and export: a download and what "Salvar como...", "Abrir...",
+// "Exportar CSV..." and "Exportar planilha..." do, with file names from the command line.
 #include "CliRunner.h"
 
 #include "TerminalText.h"
@@ -69,15 +68,18 @@ int CliRunner::download() {
     }
     if (const int status = connect(); status != CliOptions::Success)
         return finish(status);
-    if (!s.view().Button6.enabled)
+    // "Carregar " can only be clicked while the logger holds measurements.
+    if (s.loggerInfo().storedMeasurements <= 0)
         return finish(fail(s.text(Txt::LoggerHoldsNoRecords)));
-    s.Button6Click();
+    // A failed write has been said.
+    if (s.download() != CommandStart::Started)
+        return finish(CliOptions::LinkFailure);
     if (const Wait wait =
             waitForLogger(QStringLiteral("download"), [this] { return events_.downloadFinished; });
         wait != Wait::Done)
         return finish(failure(wait));
-    // A reply shorter than it announced has been said as a failure.
-    if (events_.failed)
+    // A reply that stopped or came short has been said as a failure.
+    if (!events_.failures.isEmpty())
         return finish(CliOptions::LinkFailure);
 
     // The file's bytes are made while the records are there; they are written only once
@@ -88,8 +90,7 @@ int CliRunner::download() {
     const QByteArray content = s.files().dataFileContent();
     if (content.isEmpty())
         return finish(CliOptions::FileError);
-    s.CheckBox1Click(recordSwitch == u"on");
-    const int released = finish(CliOptions::Success);
+    const int released = finish(CliOptions::Success, recordSwitch == u"on");
     // After a signal during the release nothing is written (status 128 + the signal).
     if (const int written = writeAfterRelease(path, content); written != CliOptions::Success)
         return written;
@@ -109,8 +110,7 @@ int CliRunner::openDataFile(const QString& path, const QString& output) {
         prompt_.message(s.text(Txt::OutputIsInput) + QDir::toNativeSeparators(output));
         return CliOptions::FileError;
     }
-    s.Abrir1Click([&] { return path; });
-    if (prompt_.failed)
+    if (s.Abrir1Click([&] { return path; }) == DataFileActions::Opened::Unreadable)
         return CliOptions::FileError;
     // What was read is used all the same; the user is told that it is not all.
     if (const QString warning = s.files().openedFileWarning(); !warning.isEmpty())
@@ -190,13 +190,14 @@ int CliRunner::exportRecords() {
     if (const int status = openDataFile(args.file(), path); status != CliOptions::Success)
         return status;
     DataFileActions& files = session_->files();
-    if (spreadsheet)
-        files.exportSpreadsheet(path, StatisticsFormat::sheet(statistics(*limits), *limits,
-                                                              session_->records(),
-                                                              session_->controls().UiLanguage));
-    else
-        files.exportCsv(path, args.isSet(regional) ? CsvExport::Style::regional(
-                                                         session_->regional().decimalSeparator)
-                                                   : style);
-    return prompt_.failed ? CliOptions::FileError : CliOptions::Success;
+    const bool written =
+        spreadsheet
+            ? files.exportSpreadsheet(
+                  path, StatisticsFormat::sheet(statistics(*limits), *limits, session_->records(),
+                                                session_->controls().UiLanguage))
+            : files.exportCsv(
+                  path, args.isSet(regional)
+                            ? CsvExport::Style::regional(session_->regional().decimalSeparator)
+                            : style);
+    return written ? CliOptions::Success : CliOptions::FileError;
 }

@@ -1,5 +1,5 @@
-// tervix-cli's configure and clear: the clicks of the configuration dialog and of "Limpar",
-// with the logger's answer awaited before disconnecting.
+// tervix-cli's configure and clear: the configuration dialog's checks and "Enviar", and
+// "Limpar", with the logger's answer awaited before disconnecting.
 #include "CliRunner.h"
 
 #include "protocol/LoggerFrame.h"
@@ -46,21 +46,16 @@ int CliRunner::configure() {
         return CliOptions::LinkFailure;
     MainSession& s = *session_;
     ConfigurationEditor editor(s);
-    // The fields as the user would leave them before "Enviar"; the configuration reply of
-    // the connection overwrites the count fields, so they are filled again after it.
-    auto fillFields = [&] {
-        editor.MaskEdit1Change(args.value(interval));
-        if (continuous) {
-            editor.RadioButton3Click();
-        } else {
-            editor.RadioButton2Click();
-            editor.Edit2Change(args.value(records));
-            editor.Edit1Change(args.value(measurements));
-        }
-    };
-
-    // The same checks as "Enviar", before anything is opened or sent.
-    fillFields();
+    // The fields as the user would leave them before "Enviar", and the same checks, before
+    // anything is opened or sent.
+    editor.MaskEdit1Change(args.value(interval));
+    if (continuous) {
+        editor.RadioButton3Click();
+    } else {
+        editor.RadioButton2Click();
+        editor.Edit2Change(args.value(records));
+        editor.Edit1Change(args.value(measurements));
+    }
     std::optional<LoggerConfig> config;
     s.guarded([&] { config = editor.checkedConfiguration(); });
     if (!config)
@@ -76,17 +71,12 @@ int CliRunner::configure() {
 
     if (const int status = connect(); status != CliOptions::Success)
         return finish(status);
-    s.Button4Click();
-    editor.FormShow();
-    fillFields();
-    const int shown = prompt_.count;
-    s.guarded([&] { editor.Button1Click(); });
-    if (prompt_.count != shown)
+    // A failed write has been said.
+    if (s.sendConfiguration(*config) != CommandStart::Started)
         return finish(CliOptions::LinkFailure);
     const Wait wait = waitForLogger(QStringLiteral("configuration answer"), [this] {
         return events_.answered.contains(LoggerFrame::SendConfiguration);
     });
-    editor.Button2Click();
     if (wait != Wait::Done)
         return finish(failure(wait));
     out_ << "interval: " << config->interval.toString(QStringLiteral("HH:mm:ss")) << '\n'
@@ -112,16 +102,17 @@ int CliRunner::clear() {
         return finish(status);
     MainSession& s = *session_;
     // "Limpar" can only be clicked while the logger holds measurements.
-    if (!s.view().Button5.enabled) {
+    if (s.loggerInfo().storedMeasurements <= 0) {
         out_ << "nothing to clear: the logger holds no measurements\n";
         out_.flush();
         return finish(CliOptions::Success);
     }
     // --yes is the answer to the confirmation.
     prompt_.answer = true;
-    const int shown = prompt_.count;
-    s.guarded([&] { s.Button5Click(); });
-    if (prompt_.count != shown)
+    std::optional<CommandStart> start;
+    s.guarded([&] { start = s.clearLogger(); });
+    // A failed write has been said.
+    if (start != CommandStart::Started)
         return finish(CliOptions::LinkFailure);
     const Wait wait = waitForLogger(QStringLiteral("clear answer"), [this] {
         return events_.answered.contains(LoggerFrame::ClearRecords);

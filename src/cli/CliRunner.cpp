@@ -15,6 +15,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -71,14 +72,11 @@ void onSignal(int signo) {
 
 } // namespace
 
-void CliRunner::FailurePrompt::message(const QString& text) {
-    failed = true;
-    ++count;
-    last = text;
+void CliRunner::StderrPrompt::message(const QString& text) {
     TerminalText::error(text);
 }
 
-bool CliRunner::FailurePrompt::askYesNo(const QString&, const QString&, bool) {
+bool CliRunner::StderrPrompt::askYesNo(const QString&, const QString&, bool) {
     return answer;
 }
 
@@ -139,8 +137,8 @@ bool CliRunner::startSession() {
         events_.configurationRead = true;
         wake();
     });
-    QObject::connect(&s, &MainSession::downloadFinished, [this, wake](bool) {
-        // An incomplete download also says so as a failure.
+    QObject::connect(&s, &MainSession::downloadFinished, [this, wake] {
+        // A download that stopped or came short also says so as a failure.
         events_.downloadFinished = true;
         wake();
     });
@@ -148,17 +146,14 @@ bool CliRunner::startSession() {
         events_.answered << code;
         wake();
     });
-    QObject::connect(&s, &MainSession::failed, [this, wake](const QString& message) {
-        if (!events_.failed)
-            events_.failure = message;
-        events_.failed = true;
+    QObject::connect(&s, &MainSession::failed, [this, wake](const QString& message, bool shown) {
+        events_.failures.append({message, shown});
         wake();
     });
 
     s.languageOverride = options_.language;
-    s.FormShow();
     // The settings file's message is a warning: the command goes on.
-    prompt_.failed = false;
+    s.FormShow();
 
     if (options_.command->talksToLogger) {
         commandDeadline_ = QDeadlineTimer(qint64(options_.timeoutSeconds) * 1000);
@@ -189,7 +184,7 @@ CliRunner::Wait CliRunner::waitFor(const std::function<bool()>& done, QDeadlineT
             return Wait::Interrupted;
         if (done())
             return Wait::Done;
-        if (events_.failed || events_.unlinked)
+        if (!events_.failures.isEmpty() || events_.unlinked)
             return Wait::Failed;
         if (deadline.hasExpired())
             return Wait::TimedOut;
@@ -230,10 +225,11 @@ int CliRunner::failure(Wait wait) {
     }
     // The session's own message has been shown, unless it failed without one (a refused or
     // lost link shows only in the window's status bar).
-    if (!events_.failure.isEmpty())
-        return events_.failure == prompt_.last ? int(CliOptions::LinkFailure)
-                                               : fail(events_.failure);
-    return fail(s.text(Txt::BtDisconnected) + s.view().Edit7.text);
+    if (!events_.failures.isEmpty()) {
+        const Events::Failure& first = events_.failures.constFirst();
+        return first.shown ? int(CliOptions::LinkFailure) : fail(first.message);
+    }
+    return fail(s.text(Txt::BtDisconnected) + s.loggerAddress());
 }
 
 int CliRunner::connect() {
@@ -257,17 +253,14 @@ int CliRunner::connect() {
             return CliOptions::FileError;
         }
     }
-    s.Button2Click();
-    if (!s.usb().UsbOpen()) {
+    if (!s.openInterface()) {
         const QString reason = s.transport().errorText();
         if (!reason.isEmpty())
             TerminalText::error(s.transport().description() + QStringLiteral(": ") + reason);
         return CliOptions::LinkFailure;
     }
-    s.DeviceChosen(QStringLiteral("1"), address);
-    const int shown = prompt_.count;
-    s.Button3Click();
-    if (prompt_.count != shown)
+    // A refused address and a failed write have been said.
+    if (s.connectTo(address) != CommandStart::Started)
         return CliOptions::LinkFailure;
     const Wait wait =
         waitForLogger(QStringLiteral("connect"), [this] { return events_.configurationRead; });
@@ -277,37 +270,35 @@ int CliRunner::connect() {
     return failure(wait);
 }
 
-int CliRunner::release() {
+int CliRunner::release(bool recording) {
     if (!session_)
         return CliOptions::Success;
     MainSession& s = *session_;
     releasing_ = true;
-    events_.failed = false;
-    events_.failure.clear();
+    events_.failures.clear();
     events_.unlinked = false;
-    const int shown = prompt_.count;
     int status = CliOptions::Success;
-    if (s.ReleaseLogger()) {
+    if (s.disconnectLogger(recording)) {
         step_ = QStringLiteral("disconnect");
         const Wait wait = waitFor([this] { return events_.unlinked; }, QDeadlineTimer(kReleaseMs));
         // The whole sequence went out (the final "AT" is behind it) and only the module's
         // "OK+LOST" is late. The logger was released all the same.
-        const bool sequenceSent = wait == Wait::TimedOut && s.link().disconnecting() &&
-                                  s.link().PioStep() == PioStepKind::Done;
+        const bool sequenceSent = wait == Wait::TimedOut && s.disconnectSent();
         if (wait != Wait::Done && !sequenceSent)
             status = failure(wait);
     }
     // A write of the sequence failed, the first one included; the session said so.
-    if (status == CliOptions::Success && prompt_.count != shown)
+    if (status == CliOptions::Success &&
+        std::any_of(events_.failures.cbegin(), events_.failures.cend(),
+                    [](const Events::Failure& f) { return f.shown; }))
         status = CliOptions::LinkFailure;
-    if (s.usb().UsbOpen())
-        s.Button2Click();
+    s.closeInterface();
     releasing_ = false;
     return status;
 }
 
-int CliRunner::finish(int status) {
-    const int released = release();
+int CliRunner::finish(int status, bool recording) {
+    const int released = release(recording);
     if (caught)
         return 128 + caught;
     return status != CliOptions::Success ? status : released;
@@ -339,16 +330,15 @@ int CliRunner::info() {
     if (const int status = connect(); status != CliOptions::Success)
         return finish(status);
     const MainSession& s = *session_;
-    const LoggerInfo& i = s.table().loggerInfo;
-    const MainViewState& v = s.view();
+    const LoggerInfo& i = s.loggerInfo();
     out_ << "equipment: " << i.equipmentNumber << '\n'
-         << "type: " << i.measurementType << ' ' << v.Label13.trimmed() << '\n'
-         << "unit: " << i.unitCode << ' ' << v.Label14.trimmed() << '\n'
+         << "type: " << i.measurementType << ' ' << s.typeText().trimmed() << '\n'
+         << "unit: " << i.unitCode << ' ' << s.unitText().trimmed() << '\n'
          << "decimals: " << i.decimalsCode << '\n'
          << "records_per_measurement: " << i.recordsPerMeasurement << '\n'
          << "stored_measurements: " << i.storedMeasurements << '\n'
          << "configured_measurements: " << i.configuredMeasurements << '\n'
-         << "records_reply_length: " << s.commands().RecordsReplyLength << '\n';
+         << "records_reply_length: " << s.recordsReplyLength() << '\n';
     out_.flush();
     return finish(CliOptions::Success);
 }

@@ -16,9 +16,9 @@ class QEventLoop;
 class QSocketNotifier;
 class QTextStream;
 
-// Runs one tervix-cli command as the sequence of clicks it stands for, on the real event
-// loop, and turns the outcome into an exit status. It waits on the session's events, never
-// on what the window would show.
+// Runs one tervix-cli command through the session's operations, on the real event loop, and
+// turns the outcome into an exit status. It learns what happened from what the operations
+// return and from the session's events, never from what the window would show.
 class CliRunner {
 public:
     CliRunner(CliOptions options, QTextStream& out);
@@ -40,26 +40,26 @@ public:
     int doctor(); // CliDoctorCommand.cpp
 
 private:
-    // Messages go to stderr; any message means a file action failed.
-    class FailurePrompt : public Prompt {
+    // Messages go to stderr; a question gets `answer`.
+    class StderrPrompt : public Prompt {
     public:
         void message(const QString& text) override;
         bool askYesNo(const QString& title, const QString& text, bool defaultNo) override;
         bool answer = false;
-        bool failed = false;
-        int count = 0; // messages shown
-        QString last;  // the last one
     };
 
     // What the session reported since the runner started listening.
     struct Events {
+        struct Failure {
+            QString message;
+            bool shown; // the prompt showed it already
+        };
         bool linked = false;
         bool unlinked = false;
         bool configurationRead = false;
         bool downloadFinished = false;
         QList<int> answered;
-        QString failure; // the first failure's message
-        bool failed = false;
+        QList<Failure> failures; // in the order they came
     };
     enum class Wait { Done, Failed, TimedOut, Interrupted };
 
@@ -85,12 +85,13 @@ private:
     // The status for a wait that did not end in done(): says why on stderr (once).
     int failure(Wait wait);
     // Releases the logger: a disconnect already under way is waited for, else the disconnect
-    // sequence runs once (one recording switch, the PIO steps, "AT"), with a deadline of its
-    // own; then the interface is closed. Returns the status of that.
-    int release();
+    // sequence runs once (one recording switch, on or off as `recording` says, the PIO
+    // steps, "AT"), with a deadline of its own; then the interface is closed. Returns the
+    // status of that.
+    int release(bool recording);
     // Ends a logger command: `status` (Success or a failure already reported), then the
     // logger released; a signal turns into 128 + its number.
-    int finish(int status);
+    int finish(int status, bool recording = false);
     // Writes a command's output once the logger is released; a failure is said (status 3).
     int writeAfterRelease(const QString& path, const QByteArray& bytes);
     int fail(const QString& message);
@@ -99,7 +100,7 @@ private:
     QTextStream& out_;
     QtTimeBase time_;
     SystemClock clock_;
-    FailurePrompt prompt_;
+    StderrPrompt prompt_;
     std::unique_ptr<MainSession> session_;
     QDeadlineTimer commandDeadline_;
     Events events_;

@@ -73,25 +73,26 @@ void BleLink::failureReset() {
     remoteConnected_ = false;
 }
 
-void BleLink::Button3Click() {
+CommandStart BleLink::Button3Click() {
     // A second click while the disconnect sequence runs sends nothing more.
     if (disconnectPending_ && Timer1->isActive())
-        return;
+        return CommandStart::Busy;
     if (!remoteConnected_ && usb_.UsbStatus() == 0 && btState_ != BtStateKind::Linked) {
         // Refuse an address that cannot be sent before anything goes out.
         const QString address = deviceAddress();
         if (address.isEmpty() || address.size() > kMaxAddressLength) {
             controls_.say(text(address.isEmpty() ? Txt::NoAddress : Txt::AddressTooLong));
-            return;
+            return CommandStart::BadAddress;
         }
     }
     // Disconnecting clears the record set, and so does the configuration reply of a new
     // connection. The link may have changed while the question was open.
     const bool connected = remoteConnected_;
     if (!hooks.mayClearRecords() || remoteConnected_ != connected)
-        return;
-    connectOrDisconnect();
+        return CommandStart::Declined;
+    const CommandStart start = connectOrDisconnect();
     controls_.changed();
+    return start;
 }
 
 void BleLink::accessConfirmed() {
@@ -120,7 +121,7 @@ void BleLink::Button7Click() {
     controls_.changed();
 }
 
-void BleLink::connectOrDisconnect() {
+CommandStart BleLink::connectOrDisconnect() {
     if (remoteConnected_) {
         controls_.stateRemoteDisconnectStarted();
         disconnectPending_ = true;
@@ -159,7 +160,7 @@ void BleLink::connectOrDisconnect() {
             // The address changed while the check was under way: nothing can be sent.
             view().Button2.enabled = true;
             controls_.say(text(address.isEmpty() ? Txt::NoAddress : Txt::AddressTooLong));
-            return;
+            return CommandStart::BadAddress;
         }
         controls_.stateRemoteConnectStarted();
         if (usb_.UsbStatus() == 0) {
@@ -174,8 +175,11 @@ void BleLink::connectOrDisconnect() {
             Timer1->start();
         }
     }
-    if (usb_.UsbStatus() != 0)
+    if (usb_.UsbStatus() != 0) {
         connectFailed();
+        return CommandStart::SendFailed;
+    }
+    return CommandStart::Started;
 }
 
 void BleLink::connectFailed() {
@@ -241,7 +245,7 @@ void BleLink::handleTextReply(const QByteArray& reply) {
         controls_.stateLinkError();
         phase_ = ConnectionPhase::Idle;
         connectPending_ = false;
-        controls_.events.failed(view().StatusBar1[1]);
+        controls_.events.failed(view().StatusBar1[1], false);
         // A release that waited for the link's outcome is over: no link was made.
         if (std::exchange(releaseOnLink_, false))
             controls_.events.unlinked();
@@ -380,7 +384,7 @@ void BleLink::Timer3Timer() {
         if (Texts::shownIn(Txt::AccessTimedOut, controls_.UiLanguage))
             controls_.say(text(Txt::AccessTimedOut));
         else
-            controls_.events.failed(text(Txt::LoggerNoAnswer));
+            controls_.events.failed(text(Txt::LoggerNoAnswer), false);
     }
     if (phase_ >= ConnectionPhase::AccessConfirmed && phase_ < ConnectionPhase::Ready &&
         tempoDisp_ >= 5) {
@@ -389,7 +393,7 @@ void BleLink::Timer3Timer() {
         if (Texts::shownIn(Txt::ConfigurationTimedOut, controls_.UiLanguage))
             controls_.say(text(Txt::ConfigurationTimedOut));
         else
-            controls_.events.failed(text(Txt::LoggerNoAnswer));
+            controls_.events.failed(text(Txt::LoggerNoAnswer), false);
     }
     tempoDisp_ = (tempoDisp_ + 1) % 60;
     hooks.supervised();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandStart.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -98,7 +100,7 @@ public:
     } hooks;
 
     // The remote button: connects to the logger at the "MAC:" address, or disconnects.
-    void Button3Click();
+    CommandStart Button3Click();
     // "Selecionar": forces a new address check.
     void Button7Click();
     void Timer1Timer();
@@ -129,7 +131,7 @@ public:
 private:
     MainViewState& view();
     QString text(Txt id) const;
-    void connectOrDisconnect();
+    CommandStart connectOrDisconnect();
     void connectFailed();
     void enterLinkLost();
     // Nothing is pending on a link that ended; what the logger was asked is abandoned.

@@ -117,7 +117,7 @@ void ConfigurationEditor::Button1Click() {
     const std::optional<LoggerConfig> config = checkedConfiguration();
     if (!config || !confirmBeyondOneDownload(*config))
         return;
-    session_.SendConfigurationFrame(config->frame(session_.clock().now()));
+    session_.sendConfiguration(*config);
 }
 
 bool ConfigurationEditor::confirmBeyondOneDownload(const LoggerConfig& config) const {

@@ -101,14 +101,14 @@ void DataFileActions::Salvarcomo1Click(const FileChooser& chooseFile) {
     controls_.changed();
 }
 
-void DataFileActions::Abrir1Click(const FileChooser& chooseFile) {
+DataFileActions::Opened DataFileActions::Abrir1Click(const FileChooser& chooseFile) {
     if (!table_.mayClearRecords())
-        return;
+        return Opened::Cancelled;
     // The record set is cleared before the dialog: a cancelled choice leaves it empty.
     table_.ClearRecordSet();
     const QString path = chooseFile ? chooseFile() : QString();
     if (path.isEmpty())
-        return;
+        return Opened::Cancelled;
 
     const DataFile::ReadResult read = DataFile::read(path);
     // Nothing of a file that is not a data file is shown: the window stays cleared. The
@@ -117,15 +117,15 @@ void DataFileActions::Abrir1Click(const FileChooser& chooseFile) {
     switch (read.status) {
     case DataFile::ReadStatus::Foreign:
         controls_.say(controls_.text(Txt::DataFileForeign) + name);
-        return;
+        return Opened::Unreadable;
     case DataFile::ReadStatus::TooShort:
         controls_.say(controls_.text(Txt::DataFileTooShort) + name);
-        return;
+        return Opened::Unreadable;
     case DataFile::ReadStatus::NotANumber:
         controls_.say(controls_.text(Txt::DataFileNotANumber)
                           .arg(QString::number(read.badLine), printable(read.badText)) +
                       name);
-        return;
+        return Opened::Unreadable;
     case DataFile::ReadStatus::Ok:
     case DataFile::ReadStatus::CannotOpen:
         break;
@@ -178,11 +178,13 @@ void DataFileActions::Abrir1Click(const FileChooser& chooseFile) {
     for (EditState* e : {&controls_.view.Edit3, &controls_.view.Edit4, &controls_.view.Edit5})
         e->readOnly = true;
     controls_.view.StringGrid1Enabled = true;
-    if (opened)
-        controls_.changed();
-    else
+    if (!opened) {
         controls_.say(controls_.text(Txt::FileCannotBeOpened) + name + QStringLiteral(": ") +
                       read.reason);
+        return Opened::Unreadable;
+    }
+    controls_.changed();
+    return Opened::Read;
 }
 
 QString DataFileActions::openedFileWarning() const {
@@ -207,10 +209,9 @@ void DataFileActions::ExportarCsvClick(const FileChooser& chooseFile) {
         exportCsv(path, CsvExport::Style::regional(table_.regional().decimalSeparator));
 }
 
-void DataFileActions::exportCsv(const QString& path, CsvExport::Style style) {
+bool DataFileActions::exportCsv(const QString& path, CsvExport::Style style) {
     const QByteArray csv = CsvExport::write(table_.records(), table_.recordView(), style);
-    if (const QString problem = writeProblem(path, csv, controls_.UiLanguage); !problem.isEmpty())
-        controls_.say(problem);
+    return written(writeProblem(path, csv, controls_.UiLanguage));
 }
 
 void DataFileActions::ExportarPlanilhaClick(const FileChooser& chooseFile,
@@ -220,13 +221,17 @@ void DataFileActions::ExportarPlanilhaClick(const FileChooser& chooseFile,
         exportSpreadsheet(path, statistics);
 }
 
-void DataFileActions::exportSpreadsheet(const QString& path, const XlsxExport::Rows& statistics) {
+bool DataFileActions::exportSpreadsheet(const QString& path, const XlsxExport::Rows& statistics) {
     const XlsxExport::Content content{controls_.UiLanguage, table_.records(), table_.recordView(),
                                       statistics, loggerSheet()};
-    if (const QString problem =
-            saveProblem(path, XlsxExport::write(path, content), controls_.UiLanguage);
-        !problem.isEmpty())
-        controls_.say(problem);
+    return written(saveProblem(path, XlsxExport::write(path, content), controls_.UiLanguage));
+}
+
+bool DataFileActions::written(const QString& problem) {
+    if (problem.isEmpty())
+        return true;
+    controls_.say(problem);
+    return false;
 }
 
 XlsxExport::Rows DataFileActions::loggerSheet() const {

@@ -29,8 +29,14 @@ public:
     // Writes a whole file (a data file or CSV): the message for the user when that failed,
     // naming the file and the system's reason; empty when it was written.
     static QString writeProblem(const QString& path, const QByteArray& bytes, char language);
+    // How "Abrir..." ended.
+    enum class Opened {
+        Read,       // the file is shown (perhaps only in part: see openedFileWarning)
+        Cancelled,  // unsaved records were kept, or no file was chosen
+        Unreadable, // the user was told why the file cannot be read
+    };
     // "Abrir...": clears the record set, asks for a file, reads it into the window.
-    void Abrir1Click(const FileChooser& chooseFile);
+    Opened Abrir1Click(const FileChooser& chooseFile);
     // What the status bar says about the data file last opened when the table shows not all
     // of its rows: a file cut short, or rows beyond the record count of its header. Empty
     // when every row is shown.
@@ -38,12 +44,13 @@ public:
     // "Exportar CSV...": the records of the table as CSV in the style of the regional
     // settings.
     void ExportarCsvClick(const FileChooser& chooseFile);
-    // The CSV in the style given; a file problem is said.
-    void exportCsv(const QString& path, CsvExport::Style style);
+    // The CSV in the style given; a file problem is said (false).
+    bool exportCsv(const QString& path, CsvExport::Style style);
     // "Exportar planilha...": the workbook of the table, with the statistics sheet given
     // (the session's statistics and limits, laid out by the analysis).
     void ExportarPlanilhaClick(const FileChooser& chooseFile, const XlsxExport::Rows& statistics);
-    void exportSpreadsheet(const QString& path, const XlsxExport::Rows& statistics);
+    // The workbook; a file problem is said (false).
+    bool exportSpreadsheet(const QString& path, const XlsxExport::Rows& statistics);
     // Names the save dialogs propose: the download's name ("Arqx" before any download), and
     // for the exports the data file shown or that same name.
     QString proposedDataFileName() const;
@@ -54,6 +61,8 @@ public:
 
 private:
     QString proposedExportName(const QString& suffix) const;
+    // True for no problem; otherwise the problem is said.
+    bool written(const QString& problem);
     // The logger sheet: the report fields, every LoggerInfo field, and what was received.
     XlsxExport::Rows loggerSheet() const;
 

@@ -27,14 +27,16 @@ QString LoggerCommands::text(Txt id) const {
     return p_.controls.text(id);
 }
 
-void LoggerCommands::ReadLoggerConfiguration() {
+bool LoggerCommands::ReadLoggerConfiguration() {
     p_.link.restartSupervision();
     p_.poll.setReceiveMode(ReceiveModeKind::Frame);
     p_.usb.write(LoggerFrame::readConfiguration());
     p_.poll.start();
     view().StatusBar1[2] = text(Txt::LoadingConfiguration);
-    if (p_.usb.UsbStatus() != 0)
-        p_.link.sendFailed();
+    if (p_.usb.UsbStatus() == 0)
+        return true;
+    p_.link.sendFailed();
+    return false;
 }
 
 void LoggerCommands::SendRecordingSwitch() {
@@ -61,9 +63,9 @@ void LoggerCommands::abandon() {
     view().DownloadProgress = -1;
 }
 
-void LoggerCommands::Button5Click() {
+CommandStart LoggerCommands::Button5Click() {
     if (busy())
-        return;
+        return CommandStart::Busy;
     p_.poll.setReceiveMode(ReceiveModeKind::Frame);
     p_.controls.changed();
     // Erasing the logger is never done without asking, whatever the language, and the
@@ -74,16 +76,16 @@ void LoggerCommands::Button5Click() {
         question += u' ' + text(Txt::ClearNotDownloaded).arg(Texts::count(notDownloaded));
     question += QStringLiteral("\n\n") + text(Txt::ClearQuestion);
     if (!p_.prompt.askYesNo(text(Txt::ClearTitle), question, true) || !p_.table.mayClearRecords())
-        return;
+        return CommandStart::Declined;
     p_.table.ClearRecordSet();
-    ClearLoggerRecords();
+    return ClearLoggerRecords();
 }
 
 int LoggerCommands::recordsHeld() const {
     return LoggerReply::recordsIn(RecordsReplyLength);
 }
 
-void LoggerCommands::ClearLoggerRecords() {
+CommandStart LoggerCommands::ClearLoggerRecords() {
     p_.link.restartSupervision();
     p_.usb.write(LoggerFrame::clearRecords());
     view().StatusBar1[2] = p_.usb.UsbStatus() == 0 ? text(Txt::ClearingRecords) : QString();
@@ -107,7 +109,7 @@ void LoggerCommands::ClearLoggerRecords() {
 
     if (p_.usb.UsbStatus() != 0) {
         p_.link.sendFailed();
-        return;
+        return CommandStart::SendFailed;
     }
     // The poll is started for the answer: without it the reply would wait in the queue
     // until the next disconnect.
@@ -115,23 +117,24 @@ void LoggerCommands::ClearLoggerRecords() {
     p_.poll.start();
     startOperation(LoggerOperation::Clear);
     p_.controls.changed();
+    return CommandStart::Started;
 }
 
-void LoggerCommands::Button6Click() {
+CommandStart LoggerCommands::Button6Click() {
     if (busy())
-        return;
+        return CommandStart::Busy;
     // Records are decoded with the logger's description (decimals, unit, measurements): once
     // the record set was cleared it is read again, and its reply starts the download.
     if (p_.table.configurationStale) {
         downloadAfterConfiguration_ = true;
-        ReadLoggerConfiguration();
+        const bool sent = ReadLoggerConfiguration();
         p_.controls.changed();
-        return;
+        return sent ? CommandStart::Started : CommandStart::SendFailed;
     }
-    startDownload();
+    return startDownload();
 }
 
-void LoggerCommands::startDownload() {
+CommandStart LoggerCommands::startDownload() {
     p_.poll.setReceiveMode(ReceiveModeKind::Frame);
     p_.link.restartSupervision();
     view().StatusBar1[2] = text(Txt::Transferring);
@@ -142,7 +145,7 @@ void LoggerCommands::startDownload() {
     if (p_.usb.UsbStatus() != 0) {
         // The records on screen stay whole, with their row count, so they can still be saved.
         p_.link.sendFailed();
-        return;
+        return CommandStart::SendFailed;
     }
     p_.table.RecordOrigin = RecordOriginKind::Downloaded;
     p_.table.fill = {};
@@ -152,6 +155,7 @@ void LoggerCommands::startDownload() {
     // that stopped; it was stopped by an earlier download, so a repeated download starts it.
     startOperation(LoggerOperation::Download);
     p_.controls.changed();
+    return CommandStart::Started;
 }
 
 void LoggerCommands::startOperation(LoggerOperation operation) {
@@ -355,10 +359,10 @@ void LoggerCommands::onRecordingSwitched() {
     p_.controls.changed();
 }
 
-void LoggerCommands::SendConfigurationFrame(const QByteArray& frame) {
+CommandStart LoggerCommands::SendConfigurationFrame(const QByteArray& frame) {
     // "Enviar" may be clicked again while the logger has not answered; nothing else may run.
     if (busy() && operation_ != LoggerOperation::Configuration)
-        return;
+        return CommandStart::Busy;
     p_.poll.setReceiveMode(ReceiveModeKind::Frame);
     view().StatusBar1[2].clear();
     p_.usb.write(frame);
@@ -368,7 +372,7 @@ void LoggerCommands::SendConfigurationFrame(const QByteArray& frame) {
         p_.usb.markClosed();
         p_.poll.stop();
         p_.controls.say(text(Txt::SendFailed));
-        return;
+        return CommandStart::SendFailed;
     }
     view().StatusBar1[2] = text(Txt::ConfigSent);
     // The poll is off once the connection is ready; without it the answer would wait in the
@@ -377,6 +381,7 @@ void LoggerCommands::SendConfigurationFrame(const QByteArray& frame) {
     p_.poll.start();
     startOperation(LoggerOperation::Configuration);
     p_.controls.changed();
+    return CommandStart::Started;
 }
 
 void LoggerCommands::dispatchFrame() {

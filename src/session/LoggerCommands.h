@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandStart.h"
 #include "records/Download.h"
 
 #include <QByteArray>
@@ -52,19 +53,20 @@ public:
     // Records the logger holds, as its configuration reply announced them.
     int recordsHeld() const;
 
-    void ReadLoggerConfiguration();
+    // False when the write failed (the link-failure reset has run).
+    bool ReadLoggerConfiguration();
     void SendRecordingSwitch();
     // The logger is being left: a download waiting for the configuration is dropped and
     // the recording switch goes out.
     void leaving();
     // The link is gone or being left: an operation under way is abandoned.
     void abandon();
-    void Button5Click(); // "Limpar"
-    void ClearLoggerRecords();
-    void Button6Click(); // "Carregar ": download every record
+    CommandStart Button5Click(); // "Limpar"
+    CommandStart ClearLoggerRecords();
+    CommandStart Button6Click(); // "Carregar ": download every record
     // Writes a configuration frame and starts the poll for the logger's answer. A failed
     // write marks the interface closed and says so, without the link-failure reset.
-    void SendConfigurationFrame(const QByteArray& frame);
+    CommandStart SendConfigurationFrame(const QByteArray& frame);
     // Each supervision tick: a download's progress and its end when it stopped; a clear or
     // a configuration the logger does not answer.
     void supervise();
@@ -72,7 +74,7 @@ public:
     void dispatchFrame();
 
 private:
-    void startDownload();
+    CommandStart startDownload();
     void startOperation(LoggerOperation operation);
     // The operation ended: the commands are offered again.
     void endOperation();

@@ -6,7 +6,7 @@ void MainControls::say(const QString& message, const MessageDetails& details) {
         prompt_.messageWithDetails(message, details);
     else
         prompt_.message(message);
-    events.failed(message);
+    events.failed(message, true);
 }
 
 void MainControls::disableCheckBox(bool uncheck) {

@@ -38,7 +38,9 @@ public:
         std::function<void()> configurationRead = [] {};
         std::function<void(bool complete)> downloadFinished = [](bool) {};
         std::function<void(int code)> loggerAnswered = [](int) {};
-        std::function<void(const QString& message)> failed = [](const QString&) {};
+        // `shown`: a message told the user; otherwise only the status bar did.
+        std::function<void(const QString& message, bool shown)> failed = [](const QString&, bool) {
+        };
     } events;
 
     // --- control states, one function per event ---

@@ -1,10 +1,12 @@
 #include "MainSession.h"
 
 #include "analysis/StatisticsFormat.h"
+#include "base/Clock.h"
 #include "base/ConversionError.h"
 #include "base/Prompt.h"
 #include "base/SettingsFile.h"
 #include "link/SerialTransport.h"
+#include "records/MeasurementUnits.h"
 
 MainSession::MainSession(Services services, QObject* parent)
     : QObject(parent), time_(services.time), clock_(services.clock), prompt_(services.prompt),
@@ -39,7 +41,7 @@ MainSession::MainSession(Services services, QObject* parent)
     events.configurationRead = [this] { emit configurationRead(); };
     events.downloadFinished = [this](bool complete) { emit downloadFinished(complete); };
     events.loggerAnswered = [this](int code) { emit loggerAnswered(code); };
-    events.failed = [this](const QString& message) { emit failed(message); };
+    events.failed = [this](const QString& message, bool shown) { emit failed(message, shown); };
     link_.Timer1->setCallback([this] { guarded([this] { Timer1Timer(); }); });
     poll_.setTickHandler([this] { guarded([this] { Timer2Timer(); }); });
     link_.Timer3->setCallback([this] { guarded([this] { Timer3Timer(); }); });
@@ -141,34 +143,43 @@ void MainSession::FormShow() {
 }
 
 void MainSession::Button2Click() {
-    // Closing leaves the records on screen, but the next connection would clear them. The
-    // interface may have failed while the question was open: then there is nothing to close.
-    if (usb_.UsbOpen() && (!table_.mayClearRecords() || !usb_.UsbOpen()))
-        return;
+    if (usb_.UsbOpen())
+        closeInterface();
+    else
+        openInterface();
+}
+
+bool MainSession::openInterface() {
+    if (usb_.UsbOpen())
+        return true;
     MainViewState& view = controls_.view;
     view.StatusBar1[1].clear();
     view.StatusBar1[2].clear();
-
-    if (!usb_.UsbOpen()) {
-        if (usb_.open()) {
-            controls_.stateUsbOpened();
-            view.StatusBar1[0] = text(Txt::UsbConnected);
-            changed();
-            return;
-        }
-        poll_.stop();
-        link_.Timer3->stop();
-        controls_.stateUsbOpenFailed();
-        MessageDetails details;
-        if (boardReport)
-            details = {text(Txt::DetailsButton), text(Txt::DoctorTitle),
-                       [this] { return boardReport(controls_.UiLanguage); }};
-        controls_.say(text(Txt::UsbOpenFailed), details);
-        view.StatusBar1[0] = text(Txt::UsbDisconnected);
+    if (usb_.open()) {
+        controls_.stateUsbOpened();
+        view.StatusBar1[0] = text(Txt::UsbConnected);
         changed();
-        return;
+        return true;
     }
+    poll_.stop();
+    link_.Timer3->stop();
+    controls_.stateUsbOpenFailed();
+    MessageDetails details;
+    if (boardReport)
+        details = {text(Txt::DetailsButton), text(Txt::DoctorTitle),
+                   [this] { return boardReport(controls_.UiLanguage); }};
+    controls_.say(text(Txt::UsbOpenFailed), details);
+    view.StatusBar1[0] = text(Txt::UsbDisconnected);
+    changed();
+    return false;
+}
 
+void MainSession::closeInterface() {
+    // Closing leaves the records on screen, but the next connection would clear them. The
+    // interface may have failed while the question was open: then there is nothing to close.
+    if (!usb_.UsbOpen() || !table_.mayClearRecords() || !usb_.UsbOpen())
+        return;
+    MainViewState& view = controls_.view;
     usb_.close();
     link_.interfaceClosed();
     poll_.stop();
@@ -176,6 +187,41 @@ void MainSession::Button2Click() {
     view.StatusBar1 = {text(Txt::UsbDisconnected), QString(), QString()};
     changed();
     controls_.events.unlinked();
+}
+
+CommandStart MainSession::connectTo(const QString& address) {
+    if (link_.RemoteConnected() || link_.disconnecting())
+        return CommandStart::Busy;
+    DeviceChosen(QStringLiteral("1"), address);
+    return link_.Button3Click();
+}
+
+CommandStart MainSession::download() {
+    return commands_.Button6Click();
+}
+
+CommandStart MainSession::sendConfiguration(const LoggerConfig& config) {
+    return commands_.SendConfigurationFrame(config.frame(clock_.now()));
+}
+
+CommandStart MainSession::clearLogger() {
+    return commands_.Button5Click();
+}
+
+bool MainSession::disconnectLogger(bool recording) {
+    CheckBox1Click(recording);
+    return link_.ReleaseLogger();
+}
+
+QString MainSession::typeText() const {
+    return MeasurementUnits::typeText(table_.loggerInfo.measurementType, controls_.UiLanguage)
+        .value_or(QString());
+}
+
+QString MainSession::unitText() const {
+    const std::optional<MeasurementUnits::UnitTexts> unit = MeasurementUnits::unitTexts(
+        table_.loggerInfo.measurementType, table_.loggerInfo.unitCode, controls_.UiLanguage);
+    return unit ? unit->unit : QString();
 }
 
 void MainSession::LinkFailureReset(Txt why) {

@@ -2,6 +2,7 @@
 
 #include "BleLink.h"
 #include "ChartActions.h"
+#include "CommandStart.h"
 #include "DataFileActions.h"
 #include "LoggerCommands.h"
 #include "MainControls.h"
@@ -14,6 +15,7 @@
 #include "chart/ChartSource.h"
 #include "link/ReceivePoll.h"
 #include "link/UsbInterface.h"
+#include "protocol/LoggerConfig.h"
 #include "records/DeviceListEditor.h"
 
 #include <QObject>
@@ -80,15 +82,11 @@ public:
         link_.Button7Click();
         return true;
     }
-    void Button5Click() { commands_.Button5Click(); } // "Limpar"
-    void Button6Click() { commands_.Button6Click(); } // "Carregar ": download every record
-    void Timer1Timer() { link_.Timer1Timer(); }       // PIO sequence
-    void Timer2Timer() { poll_.Timer2Timer(); }       // receive poll
-    void Timer3Timer() { link_.Timer3Timer(); }       // supervision
-    // Ends whatever the link to the logger is doing (the access still under way included)
-    // with the disconnect sequence, unless it is already running. True while a disconnect
-    // is under way.
-    bool ReleaseLogger() { return link_.ReleaseLogger(); }
+    void Button5Click() { clearLogger(); }      // "Limpar"
+    void Button6Click() { download(); }         // "Carregar ": download every record
+    void Timer1Timer() { link_.Timer1Timer(); } // PIO sequence
+    void Timer2Timer() { poll_.Timer2Timer(); } // receive poll
+    void Timer3Timer() { link_.Timer3Timer(); } // supervision
 
     // --- configuration dialog ---
     // "Configurar": the poll reads frames; the window then shows the dialog (when true: not
@@ -96,9 +94,6 @@ public:
     bool Button4Click();
     // The dialog was shown or closed: status panel 2 is emptied.
     void ClearStatusPanel2();
-    void SendConfigurationFrame(const QByteArray& frame) {
-        commands_.SendConfigurationFrame(frame);
-    }
 
     // --- device list ---
     void DeviceChosen(const QString& number, const QString& address) override;
@@ -109,7 +104,9 @@ public:
     // --- files, chart and report ---
     using FileChooser = DataFileActions::FileChooser;
     void Salvarcomo1Click(const FileChooser& chooseFile) { files_.Salvarcomo1Click(chooseFile); }
-    void Abrir1Click(const FileChooser& chooseFile) { files_.Abrir1Click(chooseFile); }
+    DataFileActions::Opened Abrir1Click(const FileChooser& chooseFile) {
+        return files_.Abrir1Click(chooseFile);
+    }
     void ExportarCsvClick(const FileChooser& chooseFile) { files_.ExportarCsvClick(chooseFile); }
     QString proposedDataFileName() const { return files_.proposedDataFileName(); }
     QString proposedCsvName() const { return files_.proposedCsvName(); }
@@ -143,6 +140,47 @@ public:
     // Run first by every action that clears the record set: unsaved records are saved,
     // discarded or kept as the user answers. True when the action may go on.
     bool mayClearRecords() { return table_.mayClearRecords(); }
+
+    // --- domain operations ---
+    // What the command line and tests ask of the session. Each takes the path of the control
+    // it stands for; how it began is returned, how it ended is told by the signals below.
+    // Opens the USB interface, as its button does while it is closed. False when it could
+    // not be opened (the user was told).
+    bool openInterface();
+    // Closes the USB interface, as its button does while it is open (unsaved records are
+    // asked about first); nothing when it is closed.
+    void closeInterface();
+    // Connects to the logger at `address`, shown as device 1, as the remote button does.
+    // Busy while a logger is connected or being left (the button would disconnect it).
+    CommandStart connectTo(const QString& address);
+    // "Carregar ": every record; the download's end is `downloadFinished`.
+    CommandStart download();
+    // "Enviar" of the configuration dialog once its fields passed their checks: the
+    // configuration goes out with the PC's time; the logger's answer is `loggerAnswered`.
+    CommandStart sendConfiguration(const LoggerConfig& config);
+    // "Limpar": asks, then erases the logger's records; its answer is `loggerAnswered`.
+    CommandStart clearLogger();
+    // Leaves the logger with its recording switched on or off (the choice is taken as
+    // "Ativar registrar" takes it: not while an operation runs). Whatever the link is doing
+    // (the access still under way included) ends with the disconnect sequence, unless it
+    // already runs. True while a disconnect is under way; its end is `unlinked`.
+    bool disconnectLogger(bool recording);
+
+    // The logger's description as its configuration reply (or the data file) gave it.
+    const LoggerInfo& loggerInfo() const { return table_.loggerInfo; }
+    // Its quantity and unit as the instrument panel names them in the interface language;
+    // empty for a code the tables do not know.
+    QString typeText() const;
+    QString unitText() const;
+    // The records reply's length that the configuration reply announced.
+    uint32_t recordsReplyLength() const { return commands_.RecordsReplyLength; }
+    // The address the remote button connects to.
+    QString loggerAddress() const { return controls_.view.Edit7.text; }
+    // The disconnect sequence went out whole (its final "AT" included): only the module's
+    // report that the link dropped is awaited.
+    bool disconnectSent() const {
+        return link_.disconnecting() && link_.PioStep() == PioStepKind::Done;
+    }
 
     // --- the parts ---
     MainControls& controls() { return controls_; }
@@ -194,7 +232,9 @@ signals:
     void configurationRead();
     void downloadFinished(bool complete); // false: fewer records came than announced
     void loggerAnswered(int code);        // a reply frame with this command code was handled
-    void failed(const QString& message);  // an action gave up; the message says why
+    // An action gave up; the message says why. `shown`: a message told the user, otherwise
+    // only the status bar did.
+    void failed(const QString& message, bool shown);
 
 private:
     // The question about unsaved records (app/UnsavedRecords.cpp).

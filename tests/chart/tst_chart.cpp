@@ -43,10 +43,10 @@ struct Chart : SessionFixture {
         return record + 1 + m;
     }
 
-    // Selects measurement m (from 0) and confirms it.
-    void confirm(int m) {
+    // Selects measurement m (from 0) and confirms it: true when it was drawn.
+    bool confirm(int m) {
         chart.ListBox1Click(m);
-        chart.Button2_Sel_MedClick();
+        return chart.Button2_Sel_MedClick();
     }
 
     const QImage& image() const { return chart.picture(); }
@@ -628,8 +628,8 @@ void TestChart::measurementListAndControls() {
         QVERIFY(!enabled);
     QVERIFY(v.Edit1.text.isEmpty() && v.Edit2.text.isEmpty() && v.ComboBox1Text.isEmpty());
     // Before any choice: "Confirmar", the start box and "Imprimir" do nothing.
-    c.chart.Button2_Sel_MedClick();
-    c.chart.Button1Click();
+    QVERIFY(!c.chart.Button2_Sel_MedClick());
+    QVERIFY(!c.chart.Button1Click());
     QVERIFY(!c.chart.Print1Click());
     QVERIFY(!QFile::exists(QStringLiteral("imagraf.bmp")));
     QVERIFY(!c.chart.range());
@@ -637,7 +637,7 @@ void TestChart::measurementListAndControls() {
     c.chart.ListBox1Click(1);
     QVERIFY(v.Button2_Sel_Med.enabled);
     QVERIFY(!v.ComboBox1Enabled && !v.Button1.enabled);
-    c.chart.Button2_Sel_MedClick();
+    QVERIFY(c.chart.Button2_Sel_MedClick());
     QVERIFY(v.ComboBox1Enabled && v.Button1.enabled);
     QCOMPARE(v.Edit2.text, QStringLiteral("20"));
 
@@ -646,7 +646,7 @@ void TestChart::measurementListAndControls() {
     const QImage drawn = c.image();
     c.chart.ListBox1Click(2);
     QVERIFY(!v.ComboBox1Enabled && !v.Button1.enabled);
-    c.chart.Button1Click();
+    QVERIFY(!c.chart.Button1Click());
     QCOMPARE(c.image(), drawn);
     QCOMPARE(v.Edit2.text, QStringLiteral("20"));
 
@@ -667,8 +667,8 @@ void TestChart::redrawGivesSamePicture() {
     const QImage shownEmpty = c.image();
     c.confirm(1);
     const QImage first = c.image();
-    c.chart.ComboBox1Change(5);
-    c.chart.Button1Click();
+    QVERIFY(c.chart.ComboBox1Change(5));
+    QVERIFY(c.chart.Button1Click());
     const QImage all = c.image();
     c.confirm(0);
     c.chart.Button1Click();
@@ -702,7 +702,7 @@ void TestChart::damagedValue() {
 
     Chart c(100, 2, 200, 1);
     c.s().records().setCell(c.rowOf(record), 3, cell);
-    c.confirm(measurement);
+    QCOMPARE(c.confirm(measurement), !refused);
     if (!refused) {
         QVERIFY(c.prompt.messages.isEmpty());
         QVERIFY(countColour(c.image(), ChartPainter::kRed, QRect(75, 75, 496, 251)) > 0);
@@ -721,7 +721,7 @@ void TestChart::damagedValue() {
 void TestChart::measurementWithoutRecords() {
     // Three measurements announced, records for two: the third has none to draw.
     Chart c(10, 3, 20, 1);
-    c.confirm(2);
+    QVERIFY(!c.confirm(2));
     QCOMPARE(c.prompt.messages, QStringList{QStringLiteral("A medição M  03 não tem registros.")});
     QVERIFY(c.view().ComboBox1Items.isEmpty());
     QVERIFY(!c.view().ComboBox1Enabled && !c.view().Button1.enabled);

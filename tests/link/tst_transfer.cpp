@@ -74,7 +74,7 @@ void TestTransfer::commandsWaitForTheLogger() {
         f.prompt.answers = {true};
         s.Button5Click();
     } else {
-        s.SendConfigurationFrame(LoggerConfig{}.frame(f.clock.now()));
+        s.sendConfiguration(LoggerConfig{});
     }
     verifyGuarded(f.v());
     f.time.advance(2000); // well within the transfer, or past the answer
@@ -355,7 +355,7 @@ void TestTransfer::releasedWhileTheLinkIsMade() {
     s.Button3Click();
     f.time.advance(400); // the address check answered; "AT+CON" sent
     QVERIFY(f.sent().last().contains("AT+CON"));
-    QVERIFY(s.ReleaseLogger());
+    QVERIFY(s.disconnectLogger(false));
     QVERIFY(f.time.advanceUntil([&] { return unlinked; }, 10000));
     QVERIFY(!f.board->isLinked());
     const QStringList sent = f.sent();

@@ -96,9 +96,11 @@ struct Session : SessionFixture {
         s().guarded([&] { s().Salvarcomo1Click([&] { return path; }); });
     }
     // Records of a download that were not saved are discarded.
-    void open(const QString& path) {
+    DataFileActions::Opened open(const QString& path) {
         prompt.saveAnswers = {SaveChoice::Discard};
-        s().guarded([&] { s().Abrir1Click([&] { return path; }); });
+        DataFileActions::Opened opened = DataFileActions::Opened::Cancelled;
+        s().guarded([&] { opened = s().Abrir1Click([&] { return path; }); });
+        return opened;
     }
     QList<RecordSet::Row> rows(int last) const {
         QList<RecordSet::Row> out;
@@ -354,7 +356,7 @@ void TestDataFile::roundTrip() {
 
     Session opening(openLanguage);
     opening.s().FormShow();
-    opening.open(path);
+    QCOMPARE(opening.open(path), DataFileActions::Opened::Read);
     QVERIFY2(opening.prompt.messages.isEmpty(), qPrintable(opening.prompt.messages.join('|')));
     const MainViewState& v = opening.v();
     QCOMPARE(opening.rows(rowsWritten), saved);
@@ -554,7 +556,7 @@ void TestDataFile::rowCountFromHeader() {
     // A file cut short is shown as far as it goes, and the status bar says so.
     layout.records = recordLines(40, 200);
     writeFile("cut.dat", layout.bytes());
-    f.open("cut.dat");
+    QCOMPARE(f.open("cut.dat"), DataFileActions::Opened::Read); // in part
     QVERIFY(f.prompt.messages.isEmpty());
     QCOMPARE(f.s().table().fill.rowsWritten, 41);
     QCOMPARE(f.v().StatusBar1[2], QString("Arquivo incompleto: 41 de 101 linhas lidas."));
@@ -608,7 +610,7 @@ void TestDataFile::notADataFile() {
     Session f(language);
     f.download();
     writeFile("foreign.dat", bytes);
-    f.open("foreign.dat");
+    QCOMPARE(f.open("foreign.dat"), DataFileActions::Opened::Unreadable);
     // The message names the file.
     QCOMPARE(f.prompt.messages, QStringList{message + "foreign.dat"});
     // Nothing of the file shows: the window stays cleared.
@@ -634,7 +636,8 @@ void TestDataFile::openWithoutAFile() {
     Session f('i');
     f.download();
     const QString missing = f.dir.filePath("missing.dat");
-    f.open(cancelled ? QString() : missing);
+    QCOMPARE(f.open(cancelled ? QString() : missing),
+             cancelled ? DataFileActions::Opened::Cancelled : DataFileActions::Opened::Unreadable);
     const MainViewState& v = f.v();
     QCOMPARE(f.s().records().rowCountTotal(), 2);
     QCOMPARE(f.s().records().row(1), RecordSet::Row{});
