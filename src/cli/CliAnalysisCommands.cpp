@@ -20,11 +20,12 @@ Statistics CliRunner::statistics(const Limits& limits) const {
 
 int CliRunner::stats() {
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object."));
-    const CommandArguments args(options_,
-                                {CommandArguments::lower(), CommandArguments::upper(), json}, 1);
+    const CommandArguments args(
+        options_,
+        {CommandArguments::lower(), CommandArguments::upper(), CommandArguments::delay(), json}, 1);
     if (!args.ok())
         return CliOptions::BadUsage;
-    const std::optional<Limits> limits = args.limits();
+    const std::optional<Limits> limits = args.limits(true);
     if (!limits)
         return CliOptions::BadUsage;
     if (const int status = openDataFile(args.file()); status != CliOptions::Success)

@@ -31,10 +31,14 @@ StatisticsWindow::StatisticsWindow(MainSession& session, QWidget* parent)
     upperLabel_ = new QLabel(this);
     lower_ = new QLineEdit(this);
     upper_ = new QLineEdit(this);
+    delayLabel_ = new QLabel(this);
+    delay_ = new QLineEdit(this);
     lower_->setObjectName(QStringLiteral("lower"));
     upper_->setObjectName(QStringLiteral("upper"));
+    delay_->setObjectName(QStringLiteral("delay"));
     for (QLineEdit* e : {lower_, upper_})
         e->setMaximumWidth(100);
+    delay_->setMaximumWidth(60);
     apply_ = new QPushButton(this);
     apply_->setObjectName(QStringLiteral("apply"));
     copy_ = new QPushButton(this);
@@ -47,6 +51,9 @@ StatisticsWindow::StatisticsWindow(MainSession& session, QWidget* parent)
     limits->addWidget(upperLabel_);
     limits->addWidget(upper_);
     limits->addWidget(unit_);
+    limits->addSpacing(12);
+    limits->addWidget(delayLabel_);
+    limits->addWidget(delay_);
     limits->addWidget(apply_);
     limits->addStretch();
     limits->addWidget(copy_);
@@ -67,6 +74,7 @@ StatisticsWindow::StatisticsWindow(MainSession& session, QWidget* parent)
     connect(apply_, &QPushButton::clicked, this, &StatisticsWindow::applyLimits);
     connect(lower_, &QLineEdit::returnPressed, this, &StatisticsWindow::applyLimits);
     connect(upper_, &QLineEdit::returnPressed, this, &StatisticsWindow::applyLimits);
+    connect(delay_, &QLineEdit::returnPressed, this, &StatisticsWindow::applyLimits);
     connect(copy_, &QPushButton::clicked, this,
             [this] { QGuiApplication::clipboard()->setText(tabSeparated()); });
     connect(close_, &QPushButton::clicked, this, &QDialog::close);
@@ -86,11 +94,12 @@ void StatisticsWindow::showLimits() {
     const Limits l = session_.limits();
     lower_->setText(limitText(l.lower));
     upper_->setText(limitText(l.upper));
+    delay_->setText(l.delayMinutes > 0 ? QString::number(l.delayMinutes) : QString());
 }
 
 void StatisticsWindow::applyLimits() {
     session_.guarded([this] {
-        if (session_.setLimits(lower_->text(), upper_->text()))
+        if (session_.setLimits(lower_->text(), upper_->text(), delay_->text()))
             showLimits();
     });
 }
@@ -99,6 +108,7 @@ void StatisticsWindow::render() {
     setWindowTitle(session_.text(Txt::Estatisticas1));
     lowerLabel_->setText(session_.text(Txt::StatsLower));
     upperLabel_->setText(session_.text(Txt::StatsUpper));
+    delayLabel_->setText(session_.text(Txt::StatsDelay));
     apply_->setText(session_.text(Txt::StatsApply));
     copy_->setText(session_.text(Txt::StatsCopy));
     close_->setText(session_.text(Txt::StatsClose));

@@ -30,8 +30,9 @@ private:
     void showLimits();
 
     MainSession& session_;
-    QLabel *lowerLabel_ = nullptr, *upperLabel_ = nullptr, *unit_ = nullptr, *damage_ = nullptr;
-    QLineEdit *lower_ = nullptr, *upper_ = nullptr;
+    QLabel *lowerLabel_ = nullptr, *upperLabel_ = nullptr, *delayLabel_ = nullptr, *unit_ = nullptr,
+           *damage_ = nullptr;
+    QLineEdit *lower_ = nullptr, *upper_ = nullptr, *delay_ = nullptr;
     QPushButton *apply_ = nullptr, *copy_ = nullptr, *close_ = nullptr;
     QTableWidget* table_ = nullptr;
     quint64 shownRevision_ = ~quint64(0);

@@ -65,6 +65,8 @@ private slots:
     void meanKineticTemperature();
     void smallAndDamagedMeasurements();
     void excursions();
+    void excursionDelay_data();
+    void excursionDelay();
     void limitsAsTyped_data();
     void limitsAsTyped();
     void limitsKeptPerQuantityAndUnit();
@@ -225,33 +227,131 @@ void TestStatistics::excursions() {
     QVERIFY(!upperOnly.all.below && upperOnly.all.above);
 }
 
+void TestStatistics::excursionDelay_data() {
+    // Values a minute apart against an upper limit of 10 (a lower one of 2 where told).
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<bool>("lowerSide");
+    QTest::addColumn<int>("delay"); // minutes
+    QTest::addColumn<bool>("timed");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("excursions");
+    QTest::addColumn<qint64>("seconds"); // -1: unknown
+    QTest::addColumn<int>("ignored");
+    QTest::addColumn<qint64>("ignoredSeconds");
+    QTest::addColumn<QString>("firstTime"); // empty: none
+    const QList<double> twoAndOne = {5, 15, 16, 5, 17, 5};
+    QTest::newRow("0 changes nothing")
+        << twoAndOne << false << 0 << true << 3 << 2 << qint64(180) << 0 << qint64(0) << "10:01";
+    QTest::newRow("the one-minute excursion ignored")
+        << twoAndOne << false << 2 << true << 3 << 1 << qint64(120) << 1 << qint64(60) << "10:01";
+    QTest::newRow("both shorter than the delay")
+        << twoAndOne << false << 3 << true << 3 << 0 << qint64(0) << 2 << qint64(180) << "";
+    QTest::newRow("the first ignored, the long one kept")
+        << QList<double>{15, 5, 12, 13, 14, 11, 5} << false << 3 << true << 5 << 1 << qint64(240)
+        << 1 << qint64(60) << "10:02";
+    QTest::newRow("exactly on the limit splits the run")
+        << QList<double>{5, 15, 10, 15, 5} << false << 2 << true << 2 << 0 << qint64(0) << 2
+        << qint64(120) << "";
+    QTest::newRow("just above the limit keeps the run")
+        << QList<double>{5, 15, 10.1, 15, 5} << false << 2 << true << 3 << 1 << qint64(180) << 0
+        << qint64(0) << "10:01";
+    QTest::newRow("a run still outside at the end is measured alike")
+        << QList<double>{5, 5, 15} << false << 2 << true << 1 << 0 << qint64(0) << 1 << qint64(60)
+        << "";
+    QTest::newRow("below the lower limit") << QList<double>{5, 1, 1, 1, 5, 0} << true << 3 << true
+                                           << 4 << 1 << qint64(180) << 1 << qint64(60) << "10:01";
+    QTest::newRow("no times: nothing to measure, every excursion counts")
+        << twoAndOne << false << 2 << false << 3 << 2 << qint64(-1) << 0 << qint64(0) << "";
+}
+
+void TestStatistics::excursionDelay() {
+    QFETCH(QList<double>, values);
+    QFETCH(bool, lowerSide);
+    QFETCH(int, delay);
+    QFETCH(bool, timed);
+    // Two measurements with the same values: the whole set holds each figure twice.
+    QList<QList<Rec>> measurements(2);
+    for (int m = 0; m < 2; ++m)
+        for (qsizetype i = 0; i < values.size(); ++i)
+            measurements[m] << Rec{QString("0%1/12").arg(m + 4),
+                                   QString("10:%1:00").arg(i, 2, 10, QChar('0')),
+                                   QString("   %1 ").arg(values[i], 6, 'f', 1, QChar('0'))};
+    Limits limits{2.0, 10.0};
+    limits.delayMinutes = delay;
+    const Statistics st =
+        statsOf(table(measurements), timed ? "09/12/2025" : "", kPressure, limits);
+    QCOMPARE(st.limits, limits);
+
+    QFETCH(int, records);
+    QFETCH(int, excursions);
+    QFETCH(qint64, seconds);
+    QFETCH(int, ignored);
+    QFETCH(qint64, ignoredSeconds);
+    QFETCH(QString, firstTime);
+    const auto side = [&](const Statistics::Summary& s) { return lowerSide ? *s.below : *s.above; };
+    const Statistics::Outside m = side(st.measurements[1]);
+    QCOMPARE(m.records, records);
+    QCOMPARE(m.excursions, excursions);
+    QCOMPARE(m.seconds.value_or(-1), seconds);
+    QCOMPARE(m.ignored, ignored);
+    QCOMPARE(m.ignoredSeconds, ignoredSeconds);
+    QCOMPARE(m.firstTime.isValid() ? m.firstTime.toString("HH:mm") : QString(), firstTime);
+    if (m.firstTime.isValid())
+        QCOMPARE(m.firstTime.date(), QDate(2025, 12, 5));
+
+    const Statistics::Outside all = side(st.all);
+    QCOMPARE(all.records, 2 * records);
+    QCOMPARE(all.excursions, 2 * excursions);
+    QCOMPARE(all.seconds.value_or(-1), seconds < 0 ? -1 : 2 * seconds);
+    QCOMPARE(all.ignored, 2 * ignored);
+    QCOMPARE(all.ignoredSeconds, 2 * ignoredSeconds);
+    // The earlier measurement's first excursion, if any counts.
+    if (all.firstTime.isValid())
+        QCOMPARE(all.firstTime.date(), QDate(2025, 12, 4));
+    QCOMPARE(all.firstTime.isValid(), m.firstTime.isValid());
+}
+
 void TestStatistics::limitsAsTyped_data() {
     QTest::addColumn<QString>("lower");
     QTest::addColumn<QString>("upper");
     QTest::addColumn<int>("problem");
     QTest::addColumn<double>("lowerValue"); // NaN: none
+    QTest::addColumn<QString>("delay");
+    QTest::addColumn<int>("minutes");
     using P = Limits::Problem;
     const double none = qQNaN();
     QTest::newRow("none") << ""
-                          << "  " << int(P::None) << none;
+                          << "  " << int(P::None) << none << "" << 0;
+    QTest::newRow("delay in minutes") << "1"
+                                      << "" << int(P::None) << 1.0 << " 15 " << 15;
+    QTest::newRow("delay of a year") << ""
+                                     << "" << int(P::None) << none << "525600" << 525600;
+    QTest::newRow("delay beyond a year") << ""
+                                         << "" << int(P::DelayNotMinutes) << none << "525601" << 0;
+    QTest::newRow("delay with decimals") << "1"
+                                         << "" << int(P::DelayNotMinutes) << none << "1,5" << 0;
+    QTest::newRow("negative delay") << "1"
+                                    << "" << int(P::DelayNotMinutes) << none << "-5" << 0;
+    QTest::newRow("delay not a number") << "1"
+                                        << "2" << int(P::DelayNotMinutes) << none << "5 min" << 0;
     QTest::newRow("decimal comma") << "-1,5"
-                                   << "2.25" << int(P::None) << -1.5;
+                                   << "2.25" << int(P::None) << -1.5 << "" << 0;
     QTest::newRow("equal limits") << "3"
-                                  << "3" << int(P::None) << 3.0;
+                                  << "3" << int(P::None) << 3.0 << "" << 0;
     QTest::newRow("lower not a number") << "abc"
-                                        << "2" << int(P::LowerNotANumber) << none;
+                                        << "2" << int(P::LowerNotANumber) << none << "" << 0;
     QTest::newRow("upper not a number") << "1"
-                                        << "1x3" << int(P::UpperNotANumber) << none;
+                                        << "1x3" << int(P::UpperNotANumber) << none << "" << 0;
     QTest::newRow("exponent") << "1e308"
-                              << "" << int(P::None) << 1e308;
+                              << "" << int(P::None) << 1e308 << "" << 0;
     QTest::newRow("exponent with a decimal comma") << "-2,5E-3"
-                                                   << "" << int(P::None) << -0.0025;
+                                                   << "" << int(P::None) << -0.0025 << "" << 0;
     QTest::newRow("beyond a double") << "1e309"
-                                     << "" << int(P::LowerNotANumber) << none;
+                                     << "" << int(P::LowerNotANumber) << none << "" << 0;
     QTest::newRow("infinity") << "inf"
-                              << "" << int(P::LowerNotANumber) << none;
+                              << "" << int(P::LowerNotANumber) << none << "" << 0;
     QTest::newRow("lower above upper") << "5"
-                                       << "4.9" << int(P::LowerAboveUpper) << none;
+                                       << "4.9" << int(P::LowerAboveUpper) << none << "" << 0;
 }
 
 void TestStatistics::limitsAsTyped() {
@@ -259,8 +359,11 @@ void TestStatistics::limitsAsTyped() {
     QFETCH(QString, upper);
     QFETCH(int, problem);
     QFETCH(double, lowerValue);
-    const Limits::Parsed p = Limits::parse(lower, upper, u'.');
+    QFETCH(QString, delay);
+    QFETCH(int, minutes);
+    const Limits::Parsed p = Limits::parse(lower, upper, u'.', delay);
     QCOMPARE(int(p.problem), problem);
+    QCOMPARE(p.limits.delayMinutes, minutes);
     QCOMPARE(p.limits.lower.has_value(), !qIsNaN(lowerValue));
     if (p.limits.lower)
         QCOMPARE(*p.limits.lower, lowerValue);
@@ -273,11 +376,11 @@ void TestStatistics::limitsKeptPerQuantityAndUnit() {
     const QString path = dir.filePath("limits.ini");
     {
         LimitStore store(path);
-        QVERIFY(store.put(1, 3, {1.5, 7.25}));          // pressure, PSI
+        QVERIFY(store.put(1, 3, {1.5, 7.25, 15}));      // pressure, PSI
         QVERIFY(store.put(2, 1, {std::nullopt, -2.5})); // temperature, °C
     }
     const LimitStore again(path);
-    QCOMPARE(again.get(1, 3), (Limits{1.5, 7.25}));
+    QCOMPARE(again.get(1, 3), (Limits{1.5, 7.25, 15}));
     QCOMPARE(again.get(3, 7), (Limits{std::nullopt, -2.5})); // types 2 and 3 alike, any °C
     QCOMPARE(again.get(2, 0), Limits{});                     // °F has none
     QCOMPARE(again.get(1, 0), Limits{});                     // another pressure unit
@@ -384,10 +487,21 @@ void TestStatistics::sessionRefusesBadLimitsAndMarksTheGrid() {
 
     QVERIFY(!f.s().setLimits("x", "10"));
     QVERIFY(!f.s().setLimits("11", "10"));
-    QCOMPARE(f.prompt.messages, (QStringList{"The lower limit \"x\" is not a number.",
-                                             "The lower limit is above the upper limit."}));
+    QVERIFY(!f.s().setLimits("6", "10", "2.5"));
+    QCOMPARE(f.prompt.messages,
+             (QStringList{"The lower limit \"x\" is not a number.",
+                          "The lower limit is above the upper limit.",
+                          "\"Ignore excursions shorter than\" takes whole minutes, 0 to 525600, "
+                          "not \"2.5\"."}));
     QCOMPARE(f.s().limits(), (Limits{6.0, 10.0}));
     QVERIFY(QFile::exists(LimitStore::kName));
+
+    // The delay is kept with the limits; the grid marks every value outside all the same.
+    QVERIFY(f.s().setLimits("6", "10", "30"));
+    QCOMPARE(f.s().limits(), (Limits{6.0, 10.0, 30}));
+    QCOMPARE(LimitStore(LimitStore::kName).get(0, 0), (Limits{6.0, 10.0, 30}));
+    QCOMPARE(f.s().statistics().limits.delayMinutes, 30);
+    QCOMPARE(colourOf(3), QColor(255, 0, 0));
 
     QVERIFY(f.s().setLimits("", ""));
     QVERIFY(!grid.data(grid.index(1, 3), Qt::ForegroundRole).isValid());
@@ -435,6 +549,28 @@ void TestStatistics::json() {
     QVERIFY(text.startsWith("unit: BAR\n\nmeasurement: 1\nrecords: 3\n"));
     QVERIFY(text.contains("\nmeasurement: 2\nrecords: 0\nfirst: -\n"));
     QVERIFY(text.contains("\nmeasurement: all\n"));
+    // Without a delay the delay's keys are not there at all.
+    QVERIFY(!root.contains("delay_min"));
+    QVERIFY(!m1["below"].toObject().contains("ignored_excursions"));
+    QVERIFY(!text.contains("ignored"));
+
+    // With one, the one-minute excursion below 0 is ignored: its record stays a record
+    // outside, and the keys that were there keep their meaning.
+    const Statistics delayed = statsOf(t, "09/12/2025", kCelsius, {0.0, std::nullopt, 2});
+    const QJsonObject withDelay = QJsonDocument::fromJson(StatisticsFormat::json(delayed)).object();
+    QCOMPARE(withDelay["delay_min"].toInt(), 2);
+    const QJsonObject below = withDelay["measurements"][0]["below"].toObject();
+    QCOMPARE(below["records"].toInt(), 1);
+    QCOMPARE(below["excursions"].toInt(), 0);
+    QCOMPARE(below["duration_s"].toInt(), 0);
+    QVERIFY(below["first_time"].isNull());
+    QCOMPARE(below["ignored_excursions"].toInt(), 1);
+    QCOMPARE(below["ignored_duration_s"].toInt(), 60);
+    QCOMPARE(withDelay["all"]["below"]["ignored_excursions"].toInt(), 1);
+    const QString delayedText = StatisticsFormat::text(delayed);
+    QVERIFY(delayedText.startsWith("unit: BAR\ndelay_min: 2\n\nmeasurement: 1\n"));
+    QVERIFY(delayedText.contains("\nbelow_first_time: -\nbelow_ignored_excursions: 1\n"
+                                 "below_ignored_duration_s: 60\n"));
 }
 
 QTEST_GUILESS_MAIN(TestStatistics)
