@@ -211,36 +211,73 @@ void TestAnalysisChart::menuItemsFollowTheChartItem() {
 }
 
 void TestAnalysisChart::statisticsWindowAppliesAndCopies() {
-    SessionFixture f('i');
+    // Portuguese with a decimal comma, the report dated 9 December 2025.
+    SessionFixture f('p', {}, Regional{u'/', u':', u','});
     f.s().FormShow();
+    f.s().controls().view.Edit1.text = "09/12/2025";
     f.s().records().replaceRowsFrom(1, sample());
 
     StatisticsWindow window(f.s());
     window.show();
     auto* table = window.findChild<QTableWidget*>("table");
+    auto* lower = window.findChild<QLineEdit*>("lower");
+    auto* upper = window.findChild<QLineEdit*>("upper");
+    auto* refused = window.findChild<QLabel*>("refused");
+    const auto cell = [&](const QString& label, int column) {
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->verticalHeaderItem(r)->text() == label)
+                return table->item(r, column)->text();
+        return QString("no row " + label);
+    };
     QCOMPARE(table->columnCount(), 3);
-    QCOMPARE(table->horizontalHeaderItem(2)->text(), QString("All"));
-    QCOMPARE(table->verticalHeaderItem(0)->text(), QString("Records"));
-    QCOMPARE(table->item(0, 0)->text(), QString("3"));
-    QCOMPARE(table->item(0, 1)->text(), QString("2"));
-    QVERIFY(window.findChild<QLabel*>("damage")->text().startsWith("Record 5 has no valid value"));
+    QCOMPARE(table->horizontalHeaderItem(2)->text(), QString("Todas"));
+    QCOMPARE(table->verticalHeaderItem(0)->text(), QString("Registros"));
+    QCOMPARE(cell("Registros", 0), QString("3"));
+    QCOMPARE(cell("Registros", 1), QString("2"));
+    QCOMPARE(cell("Início", 0), QString("05/12/2025* 10:00:00"));
+    QCOMPARE(cell("Duração", 2), QString("0:14:00"));
+    QCOMPARE(cell("Média", 0), QString("15,0"));
+    QCOMPARE(cell("Máximo", 2), QString("30,0"));
+    QCOMPARE(cell("Registro do máximo (primeiro)", 2), QString("4"));
+    QCOMPARE(cell("Temperatura cinética média", 2), QString("no row Temperatura cinética média"));
+    QVERIFY(window.findChild<QLabel*>("notes")->text().contains("(09/12/2025)"));
+    QVERIFY(!window.findChild<QLabel*>("damage")->isHidden()); // record 5 has no value
+    QVERIFY(refused->isHidden());
 
-    window.findChild<QLineEdit*>("upper")->setText("18");
-    window.findChild<QPushButton*>("apply")->click();
-    QCOMPARE(f.s().limits(), (Limits{std::nullopt, 18.0}));
-    QCOMPARE(table->rowCount(), 18); // four rows for the upper side
-    QCOMPARE(table->verticalHeaderItem(14)->text(), QString("Above: records"));
-    QCOMPARE(table->item(14, 2)->text(), QString("2"));
+    // Limits as the region writes them; Enter in a field applies them, once.
+    upper->setText("17,5");
+    window.findChild<QLineEdit*>("delay")->setText("2");
+    QTest::keyClick(upper, Qt::Key_Return);
+    QCOMPARE(f.s().limits(), (Limits{std::nullopt, 17.5, 2}));
+    QCOMPARE(upper->text(), QString("17,5"));
+    QCOMPARE(table->verticalHeaderItem(0)->text(), QString("Acima: registros"));
+    QCOMPARE(cell("Acima: registros", 2), QString("2"));
+    // 20 for a minute is shorter than the delay; 30 lasts the second measurement's 4 minutes.
+    QCOMPARE(cell("Acima: excursões ignoradas", 0), QString("1"));
+    QCOMPARE(cell("Acima: tempo fora", 0), QString("0:00:00"));
+    QCOMPARE(cell("Acima: tempo fora", 1), QString("0:04:00"));
 
-    // A refused limit leaves the limits and the table as they were.
-    window.findChild<QLineEdit*>("lower")->setText("20");
+    // A refused limit is said once, and the results of the limits in use are cleared rather
+    // than left standing beside the text that was refused.
+    lower->setText("20");
+    QTest::keyClick(lower, Qt::Key_Return);
+    QCOMPARE(f.prompt.messages, QStringList{"O limite inferior está acima do limite superior."});
+    QCOMPARE(f.s().limits(), (Limits{std::nullopt, 17.5, 2}));
+    QVERIFY(!refused->isHidden());
+    QCOMPARE(cell("Acima: registros", 2), QString());
+    QCOMPARE(cell("Acima: tempo fora", 1), QString());
+    QCOMPARE(cell("Registros", 2), QString("5"));
+    // Limits that are taken bring results back.
+    lower->setText("1");
     window.findChild<QPushButton*>("apply")->click();
-    QCOMPARE(f.prompt.messages, QStringList{"The lower limit is above the upper limit."});
-    QCOMPARE(f.s().limits(), (Limits{std::nullopt, 18.0}));
+    QVERIFY(refused->isHidden());
+    QCOMPARE(cell("Abaixo: registros", 1), QString("1"));
+    QCOMPARE(cell("Acima: registros", 2), QString("2"));
 
     const QStringList lines = window.tabSeparated().split('\n');
-    QCOMPARE(lines[0], QString("\tMeasurement 1\tMeasurement 2\tAll"));
-    QCOMPARE(lines[1], QString("Records\t3\t2\t5"));
+    QCOMPARE(lines[0], QString("\tMedição 1\tMedição 2\tTodas"));
+    QVERIFY(lines.contains("Registros\t3\t2\t5"));
+    QVERIFY(lines.contains("Média\t15,0\t15,0\t15,0"));
 }
 
 QTEST_MAIN(TestAnalysisChart)

@@ -2,6 +2,7 @@
 #include "analysis/LimitStore.h"
 #include "analysis/Statistics.h"
 #include "analysis/StatisticsFormat.h"
+#include "analysis/StatisticsTable.h"
 #include "records/RecordCells.h"
 #include "records/RecordView.h"
 #include "support/SessionFixture.h"
@@ -76,6 +77,13 @@ private slots:
     void windowBesideAFifoAsLimitsFile();
     void sessionRefusesBadLimitsAndMarksTheGrid();
     void json();
+    void numbersForAPerson_data();
+    void numbersForAPerson();
+    void durationsForAPerson_data();
+    void durationsForAPerson();
+    void datesForAPerson_data();
+    void datesForAPerson();
+    void tableForAPerson();
 };
 
 void TestStatistics::summaryOfAMeasurement() {
@@ -571,6 +579,158 @@ void TestStatistics::json() {
     QVERIFY(delayedText.startsWith("unit: BAR\ndelay_min: 2\n\nmeasurement: 1\n"));
     QVERIFY(delayedText.contains("\nbelow_first_time: -\nbelow_ignored_excursions: 1\n"
                                  "below_ignored_duration_s: 60\n"));
+}
+
+void TestStatistics::numbersForAPerson_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("regional comma, the file's one decimal") << 4.02 << 1 << QChar(',') << "4,0";
+    QTest::newRow("three decimals") << 3.14159 << 3 << QChar(',') << "3,142";
+    QTest::newRow("a point where the region has one") << -1.25 << 2 << QChar('.') << "-1.25";
+    QTest::newRow("whole numbers") << 7.4 << 0 << QChar(',') << "7";
+    QTest::newRow("a negative value that rounds to zero") << -0.04 << 1 << QChar(',') << "0,0";
+    QTest::newRow("a negative whole that rounds to zero") << -0.3 << 0 << QChar(',') << "0";
+    QTest::newRow("negative") << -0.06 << 1 << QChar(',') << "-0,1";
+}
+
+void TestStatistics::numbersForAPerson() {
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QChar, separator);
+    QFETCH(QString, text);
+    QCOMPARE(StatisticsTable::number(value, decimals, separator), text);
+}
+
+void TestStatistics::durationsForAPerson_data() {
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << qint64(0) << "0:00:00";
+    QTest::newRow("seconds") << qint64(59) << "0:00:59";
+    QTest::newRow("an hour and six minutes") << qint64(3960) << "1:06:00";
+    QTest::newRow("more than a day stays in hours") << qint64(93784) << "26:03:04";
+}
+
+void TestStatistics::durationsForAPerson() {
+    QFETCH(qint64, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(StatisticsTable::duration(seconds), text);
+}
+
+void TestStatistics::datesForAPerson_data() {
+    QTest::addColumn<char>("language");
+    QTest::addColumn<QString>("separators"); // date, time
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Portuguese") << 'p' << "/:"
+                                << "05/12/2025* 10:01:02";
+    QTest::newRow("Spanish") << 'e' << "/:"
+                             << "05/12/2025* 10:01:02";
+    QTest::newRow("English: month first, as the grid") << 'i' << "/:"
+                                                       << "12/05/2025* 10:01:02";
+    QTest::newRow("regional separators") << 'p' << "-."
+                                         << "05-12-2025* 10.01.02";
+}
+
+void TestStatistics::datesForAPerson() {
+    QFETCH(char, language);
+    QFETCH(QString, separators);
+    QFETCH(QString, text);
+    const StatisticsTable::Style style{language, {separators[0], separators[1], u','}, {}};
+    QCOMPARE(
+        StatisticsTable::dateTime(QDateTime(QDate(2025, 12, 5), QTime(10, 1, 2), Qt::UTC), style),
+        text);
+    QCOMPARE(StatisticsTable::dateTime(QDateTime(), style), QString());
+}
+
+void TestStatistics::tableForAPerson() {
+    // Two decimals in the cells; every minute 12.50, 3.00, 3.00, 20.25 against 5 .. 20 with a
+    // delay of 2 minutes: the two-minute run below counts, the one-minute one above does not.
+    const Rows t = table({{{"05/12", "10:00:00", "   012.50 "},
+                           {"05/12", "10:01:00", "   003.00 "},
+                           {"05/12", "10:02:00", "   003.00 "},
+                           {"05/12", "10:03:00", "   020.25 "}}});
+    const StatisticsTable::Style style{'p', {u'/', u':', u','}, "09/12/2025"};
+    const StatisticsTable::Table temperature =
+        StatisticsTable::of(statsOf(t, "09/12/2025", kCelsius, {5.0, 20.0, 2}), style);
+    QCOMPARE(temperature.header, (QStringList{"Medição 1", "Todas"}));
+    QStringList labels;
+    for (const StatisticsTable::Row& r : temperature.rows)
+        labels << r.label;
+    QCOMPARE(labels, (QStringList{"Abaixo: registros",
+                                  "Abaixo: excursões",
+                                  "Abaixo: tempo fora",
+                                  "Abaixo: início da primeira",
+                                  "Abaixo: excursões ignoradas",
+                                  "Abaixo: tempo ignorado",
+                                  "Acima: registros",
+                                  "Acima: excursões",
+                                  "Acima: tempo fora",
+                                  "Acima: início da primeira",
+                                  "Acima: excursões ignoradas",
+                                  "Acima: tempo ignorado",
+                                  "Registros",
+                                  "Início",
+                                  "Fim",
+                                  "Duração",
+                                  "Intervalo",
+                                  "Mínimo",
+                                  "Registro do mínimo (primeiro)",
+                                  "Data-hora do mínimo (primeiro)",
+                                  "Máximo",
+                                  "Registro do máximo (primeiro)",
+                                  "Data-hora do máximo (primeiro)",
+                                  "Média",
+                                  "Desvio padrão",
+                                  "Temperatura cinética média"}));
+    const auto row = [&](const StatisticsTable::Table& table, const QString& label) {
+        for (const StatisticsTable::Row& r : table.rows)
+            if (r.label == label)
+                return r.values;
+        return QStringList{"no such row"};
+    };
+    QCOMPARE(row(temperature, "Abaixo: tempo fora"), (QStringList{"0:02:00", "0:02:00"}));
+    QCOMPARE(row(temperature, "Abaixo: início da primeira"),
+             (QStringList{"05/12/2025* 10:01:00", "05/12/2025* 10:01:00"}));
+    QCOMPARE(row(temperature, "Acima: excursões"), (QStringList{"0", "0"}));
+    QCOMPARE(row(temperature, "Acima: excursões ignoradas"), (QStringList{"1", "1"}));
+    QCOMPARE(row(temperature, "Acima: início da primeira"), (QStringList{"", ""}));
+    QCOMPARE(row(temperature, "Duração"), (QStringList{"0:03:00", "0:03:00"}));
+    // The first of the equal minima, with the cells' two decimals.
+    QCOMPARE(row(temperature, "Mínimo"), (QStringList{"3,00", "3,00"}));
+    QCOMPARE(row(temperature, "Registro do mínimo (primeiro)"), (QStringList{"2", "2"}));
+    QCOMPARE(row(temperature, "Máximo"), (QStringList{"20,25", "20,25"}));
+    // (12.5 + 3 + 3 + 20.25) / 4 = 9.6875.
+    QCOMPARE(row(temperature, "Média"), (QStringList{"9,69", "9,69"}));
+    QCOMPARE(temperature.notes.size(), 2);
+    QVERIFY(temperature.notes[0].startsWith("* O registrador não guarda o ano: é o da data do "
+                                            "relatório (09/12/2025)"));
+    QVERIFY(temperature.notes[1].contains("a janela Gráfico indica o último"));
+
+    // Pressure without limits: no limit rows, no mean kinetic temperature.
+    const StatisticsTable::Table pressure =
+        StatisticsTable::of(statsOf(t, "09/12/2025", kPressure), {'i', {}, "09/12/2025"});
+    QCOMPARE(pressure.rows.first().label, QString("Records"));
+    QCOMPARE(pressure.rows.last().label, QString("Standard deviation"));
+    QCOMPARE(row(pressure, "First"), (QStringList{"12/05/2025* 10:00:00", "12/05/2025* 10:00:00"}));
+    QCOMPARE(row(pressure, "Mean"), (QStringList{"9.69", "9.69"}));
+
+    // Refused limits clear the results of the limits, and only those.
+    StatisticsTable::Table refused = temperature;
+    StatisticsTable::clearLimitResults(refused);
+    for (qsizetype i = 0; i < refused.rows.size(); ++i) {
+        const bool limitRow =
+            refused.rows[i].label.startsWith("Abaixo") || refused.rows[i].label.startsWith("Acima");
+        QCOMPARE(refused.rows[i].limitResult, limitRow);
+        QCOMPARE(refused.rows[i].values,
+                 limitRow ? (QStringList{"", ""}) : temperature.rows[i].values);
+    }
+
+    // Without dates there is no year to explain.
+    const StatisticsTable::Table undated =
+        StatisticsTable::of(statsOf(t, "", kPressure), {'p', {}, ""});
+    QCOMPARE(undated.notes.size(), 1);
+    QCOMPARE(row(undated, "Início"), (QStringList{"", ""}));
 }
 
 QTEST_GUILESS_MAIN(TestStatistics)
