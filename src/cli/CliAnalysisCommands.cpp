@@ -91,6 +91,7 @@ int CliRunner::plot() {
     chart.setWords({session_->text(Txt::AnalysisRecord), session_->text(Txt::AnalysisTime),
                     session_->text(Txt::AnalysisMeasurement), session_->text(Txt::StatsLower),
                     session_->text(Txt::StatsUpper)});
+    chart.setDecimalSeparator(session_->regional().decimalSeparator);
     chart.setData(session_->recordView(), *limits);
     if (k > 0) {
         if (k > chart.series().size()) {
