@@ -17,10 +17,6 @@ QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
 }
 
-template <typename T> QString whole(const std::optional<T>& v) {
-    return v ? QString::number(*v) : QString();
-}
-
 QString durationOf(const std::optional<qint64>& seconds) {
     return seconds ? StatisticsTable::duration(*seconds) : QString();
 }
@@ -86,35 +82,19 @@ Table of(const Statistics& st, const Style& style) {
     const auto side = [&](Txt caption, std::optional<Outside> Summary::*member) {
         if (!(st.all.*member))
             return;
-        const QString name = txt(caption);
-        const auto get = [member](const Summary& s) { return s.*member; };
-        add(
-            name.arg(txt(Txt::StatsOutsideRecords)),
-            [&](const Summary& s) { return get(s) ? QString::number(get(s)->records) : QString(); },
-            true);
-        add(
-            name.arg(txt(Txt::StatsExcursions)),
-            [&](const Summary& s) {
-                return get(s) ? QString::number(get(s)->excursions) : QString();
-            },
-            true);
-        add(
-            name.arg(txt(Txt::StatsOutsideTime)),
-            [&](const Summary& s) { return get(s) ? durationOf(get(s)->seconds) : QString(); },
-            true);
-        add(
-            name.arg(txt(Txt::StatsFirstTime)),
-            [&](const Summary& s) { return get(s) ? time(get(s)->firstTime) : QString(); }, true);
+        const auto row = [&](Txt item, const std::function<QString(const Outside&)>& f) {
+            add(
+                txt(caption).arg(txt(item)),
+                [&](const Summary& s) { return (s.*member) ? f(*(s.*member)) : QString(); }, true);
+        };
+        row(Txt::StatsOutsideRecords, [](const Outside& o) { return QString::number(o.records); });
+        row(Txt::StatsExcursions, [](const Outside& o) { return QString::number(o.excursions); });
+        row(Txt::StatsOutsideTime, [](const Outside& o) { return durationOf(o.seconds); });
+        row(Txt::StatsFirstTime, [&](const Outside& o) { return time(o.firstTime); });
         if (st.limits.delayMinutes == 0)
             return;
-        add(
-            name.arg(txt(Txt::StatsIgnored)),
-            [&](const Summary& s) { return get(s) ? QString::number(get(s)->ignored) : QString(); },
-            true);
-        add(
-            name.arg(txt(Txt::StatsIgnoredTime)),
-            [&](const Summary& s) { return get(s) ? duration(get(s)->ignoredSeconds) : QString(); },
-            true);
+        row(Txt::StatsIgnored, [](const Outside& o) { return QString::number(o.ignored); });
+        row(Txt::StatsIgnoredTime, [](const Outside& o) { return duration(o.ignoredSeconds); });
     };
     side(Txt::StatsBelow, &Summary::below);
     side(Txt::StatsAbove, &Summary::above);
