@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 #include <QSvgGenerator>
 
@@ -16,6 +17,10 @@
 namespace {
 
 constexpr double kLeft = 72, kRight = 16, kTop = 34, kBottom = 46;
+// The full view leaves this share of the time span free at each end, and 5 % of the values'
+// span above and below: the first and the last record's marks stand inside the frame.
+constexpr double kXPad = 0.02, kYPad = 0.05;
+constexpr double kMarkRadius = 2.5;
 
 const std::array<QColor, 8> kPalette = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e),
                                         QColor(0x2c, 0xa0, 0x2c), QColor(0x94, 0x67, 0xbd),
@@ -53,12 +58,40 @@ QFont chartFont(double pixels) {
     return f;
 }
 
-QString decimalText(double v, double step) {
+QString decimalText(double v, double step, QChar decimalSeparator) {
     // Far limits (1e300) would give labels of hundreds of digits.
     if (step >= 1e9)
-        return QString::number(v, 'g', 6);
+        return QString::number(v, 'g', 6).replace(u'.', decimalSeparator);
     const int decimals = step >= 1 ? 0 : std::min(6, int(std::ceil(-std::log10(step) - 1e-9)));
-    return QString::number(v, 'f', decimals);
+    return QString::number(v, 'f', decimals).replace(u'.', decimalSeparator);
+}
+
+// Cuts a segment to the part inside a rectangle (Liang-Barsky); false when no part is inside.
+// An end inside stays exactly as it was, so that cut segments still join.
+bool clipToRect(QLineF& line, const QRectF& r) {
+    const QPointF a = line.p1(), d = line.p2() - line.p1();
+    const double p[4] = {-d.x(), d.x(), -d.y(), d.y()};
+    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    double t0 = 0, t1 = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    if (t1 < 1)
+        line.setP2(a + t1 * d);
+    if (t0 > 0)
+        line.setP1(a + t0 * d);
+    return true;
 }
 
 } // namespace
@@ -131,10 +164,9 @@ AnalysisChart::Range AnalysisChart::full() const {
     constexpr double kFar = std::numeric_limits<double>::max() / 4;
     y0 = std::clamp(y0, -kFar, kFar);
     y1 = std::clamp(y1, -kFar, kFar);
-    if (x1 - x0 <= 0)
-        x0 -= 1, x1 += 1;
-    const double pad = y1 - y0 > 0 ? 0.05 * (y1 - y0) : std::max(1.0, std::abs(y0) * 0.05);
-    return {x0, x1, y0 - pad, y1 + pad};
+    const double xPad = x1 - x0 > 0 ? kXPad * (x1 - x0) : 1;
+    const double yPad = y1 - y0 > 0 ? kYPad * (y1 - y0) : std::max(1.0, std::abs(y0) * kYPad);
+    return {x0 - xPad, x1 + xPad, y0 - yPad, y1 + yPad};
 }
 
 void AnalysisChart::setRange(const Range& r) {
@@ -215,7 +247,7 @@ QString AnalysisChart::cursorText() const {
     QString text = QStringLiteral("%1 %2").arg(words_.record).arg(p.record, 4, 10, QChar(u'0'));
     if (p.time.isValid())
         text += QStringLiteral("   ") + p.time.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    text += QStringLiteral("   ") + p.value.plain() + u' ' + unit_;
+    text += QStringLiteral("   ") + p.value.plain().replace(u'.', decimalSeparator_) + u' ' + unit_;
     return text;
 }
 
@@ -231,17 +263,18 @@ QString AnalysisChart::xLabel(double x, double step) const {
 }
 
 void AnalysisChart::paint(QPainter& p, QSize size) const {
+    // Nothing relies on clipping: an SVG generator keeps none. What lies in the plotting area
+    // is cut to it here, and a mark at its edge is drawn whole.
     p.save();
     p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     const QRectF area = plotArea(size);
     paintAxes(p, area);
-    p.save();
-    p.setClipRect(area);
     p.setRenderHint(QPainter::Antialiasing, true);
     paintLimits(p, area, size);
     paintSeries(p, area, size);
+    paintLimitLabels(p, size);
     paintCursor(p, area, size);
-    p.restore();
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(area);
@@ -260,7 +293,8 @@ void AnalysisChart::paintAxes(QPainter& p, const QRectF& area) const {
         p.setPen(grid);
         p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
         p.setPen(Qt::black);
-        const QString label = decimalText(std::abs(v) < yStep * 1e-9 ? 0.0 : v, yStep);
+        const QString label =
+            decimalText(std::abs(v) < yStep * 1e-9 ? 0.0 : v, yStep, decimalSeparator_);
         p.drawText(QRectF(0, y - fm.height() / 2, area.left() - 6, fm.height()),
                    Qt::AlignRight | Qt::AlignVCenter, label);
     }
@@ -283,55 +317,155 @@ void AnalysisChart::paintAxes(QPainter& p, const QRectF& area) const {
     p.drawText(QRectF(4, 4, kLeft, fm.height()), Qt::AlignLeft, unit_);
 }
 
+QList<QPolygonF> AnalysisChart::visibleLine(const Series& s, QSize size) const {
+    QList<QPolygonF> out;
+    if (!s.visible || s.points.empty())
+        return out;
+    const QRectF area = plotArea(size);
+    // Only the points in view, with one on each side so the line leaves the edge.
+    auto first = std::lower_bound(s.points.begin(), s.points.end(), range_.x0,
+                                  [](const Point& pt, double x) { return pt.x < x; });
+    auto last = std::upper_bound(s.points.begin(), s.points.end(), range_.x1,
+                                 [](double x, const Point& pt) { return x < pt.x; });
+    if (first != s.points.begin())
+        --first;
+    if (last != s.points.end())
+        ++last;
+    if (first == last)
+        return out;
+    QPointF previous = toPixel(first->x, first->y, size);
+    for (auto it = first + 1; it != last; ++it) {
+        const QPointF next = toPixel(it->x, it->y, size);
+        QLineF segment(previous, next);
+        previous = next;
+        if (!clipToRect(segment, area))
+            continue;
+        if (out.isEmpty() || out.last().constLast() != segment.p1())
+            out.append(QPolygonF{segment.p1()});
+        out.last() << segment.p2();
+    }
+    return out;
+}
+
 void AnalysisChart::paintSeries(QPainter& p, const QRectF& area, QSize size) const {
     for (const Series& s : series_) {
         if (!s.visible || s.points.empty())
             continue;
-        // Only the points in view, with one on each side so the line leaves the edge.
-        auto first = std::lower_bound(s.points.begin(), s.points.end(), range_.x0,
-                                      [](const Point& pt, double x) { return pt.x < x; });
-        auto last = std::upper_bound(s.points.begin(), s.points.end(), range_.x1,
-                                     [](double x, const Point& pt) { return x < pt.x; });
-        if (first != s.points.begin())
-            --first;
-        if (last != s.points.end())
-            ++last;
-        QPolygonF line;
-        line.reserve(last - first);
-        for (auto it = first; it != last; ++it)
-            line << toPixel(it->x, it->y, size);
         QPen pen(s.colour, 1);
         pen.setCosmetic(true);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        p.drawPolyline(line);
-        // Marks on the records once they stand apart.
-        if (line.size() > 1 && line.size() * 4 < area.width()) {
+        for (const QPolygonF& line : visibleLine(s, size))
+            p.drawPolyline(line);
+        // Marks on the records in view once they stand apart.
+        QList<QPointF> marks;
+        for (const Point& pt : s.points) {
+            const QPointF at = toPixel(pt.x, pt.y, size);
+            if (area.contains(at))
+                marks << at;
+        }
+        if (marks.size() > 1 && marks.size() * 4 < area.width()) {
             p.setBrush(s.colour);
-            for (const QPointF& pt : line)
-                p.drawEllipse(pt, 2.5, 2.5);
+            for (const QPointF& at : marks)
+                p.drawEllipse(at, kMarkRadius, kMarkRadius);
         }
     }
 }
 
+QString AnalysisChart::limitText(bool upper) const {
+    const std::optional<double>& limit = upper ? limits_.upper : limits_.lower;
+    return (upper ? words_.upper : words_.lower) + QStringLiteral(" ") +
+           QString::number(limit.value_or(0), 'g', 10).replace(u'.', decimalSeparator_);
+}
+
+QRectF AnalysisChart::limitLabel(bool upper, QSize size) const {
+    const std::optional<double>& limit = upper ? limits_.upper : limits_.lower;
+    if (!limit)
+        return {};
+    const QRectF area = plotArea(size);
+    const double y = toPixel(range_.x0, *limit, size).y();
+    if (y < area.top() || y > area.bottom())
+        return {};
+    const QFontMetricsF fm(chartFont(11));
+    const QSizeF box(fm.horizontalAdvance(limitText(upper)) + 6, fm.height());
+    const double above = y - 2 - box.height(), below = y + 2;
+    // The pieces of the data line near the limit's line, and the marks there.
+    const QRectF band(area.left(), above - kMarkRadius, area.width(),
+                      below + box.height() - above + 2 * kMarkRadius);
+    QList<QLineF> near;
+    QList<QPointF> marks;
+    for (const Series& s : series_) {
+        for (const QPolygonF& line : visibleLine(s, size)) {
+            for (qsizetype i = 0; i < line.size(); ++i) {
+                if (band.contains(line[i]))
+                    marks << line[i];
+                QLineF segment(line[i > 0 ? i - 1 : 0], line[i]);
+                if (i > 0 && clipToRect(segment, band))
+                    near << segment;
+            }
+        }
+    }
+    const auto hits = [&](const QRectF& r) {
+        const QRectF aroundMarks = r.adjusted(-kMarkRadius, -kMarkRadius, kMarkRadius, kMarkRadius);
+        int n = 0;
+        for (QLineF segment : near)
+            n += clipToRect(segment, r);
+        for (const QPointF& at : marks)
+            n += aroundMarks.contains(at);
+        return n;
+    };
+    // Along the line from its right end, on the side away from the other limit first (the
+    // upper limit's label above its line, the lower one's below), then on the other side.
+    constexpr double kStep = 8;
+    QRectF best;
+    int fewest = std::numeric_limits<int>::max();
+    for (const double top : {upper ? above : below, upper ? below : above}) {
+        for (double left = area.right() - 4 - box.width(); left >= area.left() + 4; left -= kStep) {
+            const QRectF r(QPointF(left, top), box);
+            if (!area.contains(r))
+                break;
+            const int n = hits(r);
+            if (n == 0)
+                return r;
+            if (n < fewest) {
+                best = r;
+                fewest = n;
+            }
+        }
+    }
+    // A plot too small for the label anywhere: at the right end, as near as it goes.
+    if (best.isNull())
+        best = QRectF(QPointF(area.right() - 4 - box.width(),
+                              std::clamp(upper ? above : below, area.top(),
+                                         std::max(area.top(), area.bottom() - box.height()))),
+                      box);
+    return best;
+}
+
 void AnalysisChart::paintLimits(QPainter& p, const QRectF& area, QSize size) const {
     p.setFont(chartFont(11));
-    const QFontMetricsF fm(p.font());
-    auto draw = [&](const std::optional<double>& limit, const QColor& colour, const QString& name,
-                    bool above) {
+    for (const bool upper : {true, false}) {
+        const std::optional<double>& limit = upper ? limits_.upper : limits_.lower;
         if (!limit)
-            return;
+            continue;
         const double y = toPixel(range_.x0, *limit, size).y();
+        if (y < area.top() || y > area.bottom())
+            continue;
+        const QColor colour = upper ? kUpperColour : kLowerColour;
         p.setPen(QPen(colour, 1.5, Qt::DashLine));
         p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-        p.setPen(colour);
-        const QString text = name + QStringLiteral(" ") + QString::number(*limit, 'g', 10);
-        p.drawText(QPointF(area.right() - fm.horizontalAdvance(text) - 4,
-                           above ? y - 4 : y + fm.ascent() + 2),
-                   text);
-    };
-    draw(limits_.upper, kUpperColour, words_.upper, true);
-    draw(limits_.lower, kLowerColour, words_.lower, false);
+    }
+}
+
+void AnalysisChart::paintLimitLabels(QPainter& p, QSize size) const {
+    p.setFont(chartFont(11));
+    for (const bool upper : {true, false}) {
+        const QRectF box = limitLabel(upper, size);
+        if (box.isNull())
+            continue;
+        p.setPen(upper ? kUpperColour : kLowerColour);
+        p.drawText(box, Qt::AlignCenter, limitText(upper));
+    }
 }
 
 void AnalysisChart::paintLegend(QPainter& p, const QRectF& area) const {
@@ -371,6 +505,9 @@ void AnalysisChart::paintCursor(QPainter& p, const QRectF& area, QSize size) con
         box.moveRight(at.x() - 10);
     if (box.top() < area.top())
         box.moveTop(at.y() + 10);
+    // Within the frame as far as it fits, where nothing clips it.
+    box.moveLeft(std::max(area.left(), std::min(box.left(), area.right() - box.width())));
+    box.moveTop(std::max(area.top(), std::min(box.top(), area.bottom() - box.height())));
     p.setPen(QPen(QColor(90, 90, 90), 1));
     p.setBrush(QColor(255, 255, 225));
     p.drawRect(box);

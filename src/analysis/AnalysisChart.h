@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -53,13 +54,16 @@ public:
     void setData(const RecordView& view, const Limits& limits);
     void setLimits(const Limits& limits);
     void setWords(Words words) { words_ = std::move(words); }
+    // The regional decimal separator, for the axis, the limits and the cursor.
+    void setDecimalSeparator(QChar separator) { decimalSeparator_ = separator; }
     void setVisible(int series, bool visible);
 
     const QList<Series>& series() const { return series_; }
     bool timeAxis() const { return timeAxis_; }
     const Limits& limits() const { return limits_; }
 
-    // The range that shows every visible record and the limits.
+    // The range that shows every visible record, with room for the marks of the first and the
+    // last, and the limits.
     Range full() const;
     const Range& range() const { return range_; }
     void setRange(const Range& r);
@@ -94,6 +98,10 @@ public:
 
     // The plotting area inside a surface.
     static QRectF plotArea(QSize size);
+    // Where the label of a limit stands: beside its line, as near its right end as the data
+    // line and the marks leave room, on the side away from the other limit where it can.
+    // Empty when the limit is not set or its line is out of view.
+    QRectF limitLabel(bool upper, QSize size) const;
 
 private:
     QPointF toPixel(double x, double y, QSize size) const;
@@ -101,14 +109,20 @@ private:
     void paintAxes(QPainter& p, const QRectF& area) const;
     void paintSeries(QPainter& p, const QRectF& area, QSize size) const;
     void paintLimits(QPainter& p, const QRectF& area, QSize size) const;
+    void paintLimitLabels(QPainter& p, QSize size) const;
     void paintLegend(QPainter& p, const QRectF& area) const;
     void paintCursor(QPainter& p, const QRectF& area, QSize size) const;
     QString xLabel(double x, double step) const;
+    QString limitText(bool upper) const;
+    // The visible series' line in pixels, cut to the plotting area: one polyline per stretch
+    // inside it (an SVG keeps no clip, so nothing may be drawn beyond the frame).
+    QList<QPolygonF> visibleLine(const Series& s, QSize size) const;
 
     QList<Series> series_;
     Limits limits_;
     QString unit_;
     Words words_;
+    QChar decimalSeparator_ = u'.';
     bool timeAxis_ = true;
     Range range_;
     std::optional<Hit> cursor_;

@@ -6,6 +6,8 @@
 
 namespace {
 
+const QString kDelayKey = QStringLiteral("delay_min");
+
 std::optional<double> number(const QVariant& v) {
     bool ok = false;
     const double d = v.toString().toDouble(&ok);
@@ -49,6 +51,8 @@ void LimitStore::load() const {
         ini.beginGroup(g);
         Limits l{number(ini.value(QStringLiteral("lower"))),
                  number(ini.value(QStringLiteral("upper")))};
+        // A hand-edited delay that is no whole number of minutes counts every excursion.
+        l.delayMinutes = Limits::parseDelay(ini.value(kDelayKey).toString()).value_or(0);
         ini.endGroup();
         // A hand-edited file with the limits crossed holds none for that quantity.
         if (l.lower && l.upper && *l.lower > *l.upper)
@@ -80,6 +84,10 @@ bool LimitStore::put(int measurementType, int unitCode, const Limits& limits) {
         else
             ini.remove(key);
     }
+    if (limits.delayMinutes > 0)
+        ini.setValue(kDelayKey, QString::number(limits.delayMinutes));
+    else
+        ini.remove(kDelayKey);
     ini.endGroup();
     ini.sync();
     return ini.status() == QSettings::NoError;

@@ -8,8 +8,9 @@
 
 #include <optional>
 
-// The limits of each quantity and unit, kept in a small INI file beside the settings file
-// (which keeps its one language byte). Never sent to the logger.
+// The limits of each quantity and unit and the delay that goes with them, kept in a small
+// INI file beside the settings file (which keeps its one language byte). Never sent to the
+// logger.
 class LimitStore {
 public:
     static inline const QString kName = QStringLiteral("limits.ini");

@@ -4,9 +4,25 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
-Limits::Parsed Limits::parse(const QString& lower, const QString& upper, QChar decimalSeparator) {
+std::optional<int> Limits::parseDelay(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    // Digits only: no sign, no separator, no exponent.
+    if (!std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const int minutes = t.toInt(&ok);
+    if (!ok || minutes > kMaxDelayMinutes)
+        return std::nullopt;
+    return minutes;
+}
+
+Limits::Parsed Limits::parse(const QString& lower, const QString& upper, QChar decimalSeparator,
+                             const QString& delay) {
     Parsed p;
     auto read = [&](const QString& text, std::optional<double>& into, Problem problem) {
         if (text.trimmed().isEmpty())
@@ -33,6 +49,10 @@ Limits::Parsed Limits::parse(const QString& lower, const QString& upper, QChar d
         return {{}, p.problem};
     if (p.limits.lower && p.limits.upper && *p.limits.lower > *p.limits.upper)
         return {{}, Problem::LowerAboveUpper};
+    const std::optional<int> minutes = parseDelay(delay);
+    if (!minutes)
+        return {{}, Problem::DelayNotMinutes};
+    p.limits.delayMinutes = *minutes;
     return p;
 }
 

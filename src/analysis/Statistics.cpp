@@ -109,25 +109,39 @@ private:
 // Records outside one side of the limits, over the measurement's readable records.
 Statistics::Outside outside(const QList<const TypedRecord*>& records,
                             const std::function<bool(double)>& isOutside,
-                            std::optional<qint64> interval) {
+                            std::optional<qint64> interval, qint64 delaySeconds) {
     Statistics::Outside o;
-    bool inRun = false;
-    for (const TypedRecord* r : records) {
-        const bool out = isOutside(r->value->value());
-        if (out) {
-            ++o.records;
-            if (!inRun) {
-                ++o.excursions;
-                if (!o.firstTime.isValid())
-                    o.firstTime = r->time;
-            }
+    qint64 counted = 0; // records of the excursions that count
+    int run = 0;
+    const TypedRecord* runStart = nullptr;
+    const auto endRun = [&] {
+        if (run == 0)
+            return;
+        if (delaySeconds > 0 && interval && run * *interval < delaySeconds) {
+            ++o.ignored;
+            o.ignoredSeconds += run * *interval;
+        } else {
+            ++o.excursions;
+            counted += run;
+            if (!o.firstTime.isValid())
+                o.firstTime = runStart->time;
         }
-        inRun = out;
+        run = 0;
+    };
+    for (const TypedRecord* r : records) {
+        if (!isOutside(r->value->value())) {
+            endRun();
+            continue;
+        }
+        ++o.records;
+        if (run++ == 0)
+            runStart = r;
     }
-    if (o.records == 0)
+    endRun();
+    if (counted == 0)
         o.seconds = 0;
     else if (interval)
-        o.seconds = qint64(o.records) * *interval;
+        o.seconds = counted * *interval;
     return o;
 }
 
@@ -139,6 +153,8 @@ void addOutside(std::optional<Statistics::Outside>& total, const Statistics::Out
     }
     total->records += part.records;
     total->excursions += part.excursions;
+    total->ignored += part.ignored;
+    total->ignoredSeconds += part.ignoredSeconds;
     if (total->seconds && part.seconds)
         *total->seconds += *part.seconds;
     else
@@ -159,6 +175,8 @@ Statistics Statistics::of(const RecordView& view, Quantity quantity, const Limit
     Statistics st;
     st.unit = view.unit;
     st.quantity = quantity;
+    st.limits = limits;
+    const qint64 delaySeconds = qint64(limits.delayMinutes) * 60;
     Accumulator whole(quantity);
     std::optional<Outside> allBelow, allAbove;
     for (qsizetype i = 0; i < view.measurements.size(); ++i) {
@@ -173,6 +191,7 @@ Statistics Statistics::of(const RecordView& view, Quantity quantity, const Limit
                 continue;
             }
             readable.append(&r);
+            st.decimals = std::max(st.decimals, r.value->decimals);
             part.add(r);
             whole.add(r);
             if (previous && previous->time.isValid() && r.time.isValid()) {
@@ -187,18 +206,20 @@ Statistics Statistics::of(const RecordView& view, Quantity quantity, const Limit
         Summary s = part.finish(m.number.value_or(int(i) + 1));
         if (limits.lower) {
             s.below = outside(
-                readable, [&](double v) { return limits.below(v); }, s.intervalSeconds);
+                readable, [&](double v) { return limits.below(v); }, s.intervalSeconds,
+                delaySeconds);
             addOutside(allBelow, *s.below);
         }
         if (limits.upper) {
             s.above = outside(
-                readable, [&](double v) { return limits.above(v); }, s.intervalSeconds);
+                readable, [&](double v) { return limits.above(v); }, s.intervalSeconds,
+                delaySeconds);
             addOutside(allAbove, *s.above);
         }
         st.measurements.append(s);
     }
     st.all = whole.finish(0);
-    const Outside none{0, 0, 0, {}};
+    const Outside none{0, 0, 0, {}, 0, 0};
     if (limits.lower)
         st.all.below = allBelow.value_or(none);
     if (limits.upper)

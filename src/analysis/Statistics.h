@@ -26,12 +26,17 @@ struct Statistics {
         QDateTime time; // invalid when the record has none
     };
 
-    // One side of the limits.
+    // One side of the limits. An excursion is a run of consecutive records outside; it lasts
+    // its records x the measurement's usual interval. One shorter than the delay is ignored:
+    // it is no excursion and its time is no time outside (without a usual interval no
+    // excursion can be measured, and every one counts).
     struct Outside {
-        int records = 0;
-        int excursions = 0;            // runs of consecutive records outside
-        std::optional<qint64> seconds; // records x the measurement's usual interval
-        QDateTime firstTime;           // when the first excursion began
+        int records = 0;               // every record outside, the ignored ones included
+        int excursions = 0;            // excursions that count
+        std::optional<qint64> seconds; // the time of the excursions that count
+        QDateTime firstTime;           // when the first excursion that counts began
+        int ignored = 0;               // excursions shorter than the delay
+        qint64 ignoredSeconds = 0;     // their time
     };
 
     struct Summary {
@@ -46,6 +51,8 @@ struct Statistics {
 
     QString unit;
     Quantity quantity;
+    Limits limits;    // the limits and delay the figures were worked out with
+    int decimals = 0; // decimal places of the value cells (the most any has)
     QList<Summary> measurements;
     Summary all;
     // The first record whose value is no number.

@@ -67,6 +67,15 @@ QList<Field> fields(const Statistics& st) {
         f.append({key("first_time"), true, [get](const Summary& s) {
                       return get(s) ? timeText(get(s)->firstTime) : QString();
                   }});
+        // Without a delay nothing is ignored, and the figures stay as they always were.
+        if (st.limits.delayMinutes == 0)
+            return;
+        f.append({key("ignored_excursions"), false, [get](const Summary& s) {
+                      return get(s) ? QString::number(get(s)->ignored) : QString();
+                  }});
+        f.append({key("ignored_duration_s"), false, [get](const Summary& s) {
+                      return get(s) ? QString::number(get(s)->ignoredSeconds) : QString();
+                  }});
     };
     if (st.all.below)
         side("below", &Summary::below);
@@ -156,6 +165,8 @@ QString label(const QString& key, char language) {
         {u"excursions", Txt::StatsExcursions},
         {u"duration_s", Txt::StatsDuration},
         {u"first_time", Txt::StatsFirstTime},
+        {u"ignored_excursions", Txt::StatsIgnored},
+        {u"ignored_duration_s", Txt::StatsIgnoredDuration},
     };
     const bool below = key.startsWith(u"below_");
     const QString rest = key.mid(6);
@@ -182,6 +193,9 @@ XlsxExport::Rows sheet(const Statistics& st, const Limits& limits, const RecordS
         if (value)
             out.append({Texts::text(caption, language),
                         number(QString::number(*value, 'f', QLocale::FloatingPointShortest))});
+    if (limits.delayMinutes > 0)
+        out.append({Texts::text(Txt::StatsDelay, language),
+                    RecordCells::CellNumber{quint64(limits.delayMinutes), 0, false}});
     out.append(QList<Cell>());
 
     QList<Cell> header = {Cell()};
@@ -210,6 +224,8 @@ XlsxExport::Rows sheet(const Statistics& st, const Limits& limits, const RecordS
 QString text(const Statistics& st) {
     const QList<Field> fs = fields(st);
     QString out = QStringLiteral("unit: ") + st.unit + u'\n';
+    if (st.limits.delayMinutes > 0)
+        out += QStringLiteral("delay_min: %1\n").arg(st.limits.delayMinutes);
     auto block = [&](const Summary& s, const QString& name) {
         out += QStringLiteral("\nmeasurement: ") + name + u'\n';
         for (const Field& f : fs) {
@@ -235,8 +251,10 @@ QByteArray json(const Statistics& st) {
     QStringList measurements;
     for (const Summary& s : st.measurements)
         measurements << QStringLiteral("    ") + jsonObject(fs, s);
-    QString out = QStringLiteral("{\n  \"unit\": ") + jsonString(st.unit) +
-                  QStringLiteral(",\n  \"measurements\": [");
+    QString out = QStringLiteral("{\n  \"unit\": ") + jsonString(st.unit);
+    if (st.limits.delayMinutes > 0)
+        out += QStringLiteral(",\n  \"delay_min\": %1").arg(st.limits.delayMinutes);
+    out += QStringLiteral(",\n  \"measurements\": [");
     if (!measurements.isEmpty())
         out += u'\n' + measurements.join(QStringLiteral(",\n")) + QStringLiteral("\n  ");
     out += QStringLiteral("],\n  \"all\": ") + jsonObject(fs, st.all) + QStringLiteral("\n}\n");

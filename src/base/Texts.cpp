@@ -572,6 +572,48 @@ constexpr Row kRows[] = {
      "The chosen language applies from the next start of the program."},
     {Txt::LanguageCannotSave, "O idioma não pôde ser gravado: %1\n",
      "El idioma no se pudo grabar: %1\n", "The language could not be written: %1\n"},
+
+    // The statistics as a person reads them, and the excursion delay beside the limits.
+    {Txt::LimitDelayNotMinutes,
+     "\"Ignorar excursões menores que\" pede minutos inteiros, de 0 a 525600, e não \"%1\".",
+     "\"Ignorar excursiones menores que\" pide minutos enteros, de 0 a 525600, y no \"%1\".",
+     "\"Ignore excursions shorter than\" takes whole minutes, 0 to 525600, not \"%1\"."},
+    {Txt::StatsDelay, "Ignorar excursões menores que (min):",
+     "Ignorar excursiones menores que (min):", "Ignore excursions shorter than (min):"},
+    {Txt::StatsIgnored, "excursões ignoradas", "excursiones ignoradas", "ignored excursions"},
+    {Txt::StatsIgnoredDuration, "tempo ignorado (s)", "tiempo ignorado (s)", "ignored time (s)"},
+    {Txt::StatsSpanTime, "Duração", "Duración", "Span"},
+    {Txt::StatsIntervalTime, "Intervalo", "Intervalo", "Interval"},
+    {Txt::StatsOutsideTime, "tempo fora", "tiempo fuera", "time outside"},
+    {Txt::StatsIgnoredTime, "tempo ignorado", "tiempo ignorado", "ignored time"},
+    {Txt::StatsMinRecordFirst, "Registro do mínimo (primeiro)", "Registro del mínimo (primero)",
+     "Record of minimum (first)"},
+    {Txt::StatsMinTimeFirst, "Data-hora do mínimo (primeiro)", "Fecha-hora del mínimo (primero)",
+     "Time of minimum (first)"},
+    {Txt::StatsMaxRecordFirst, "Registro do máximo (primeiro)", "Registro del máximo (primero)",
+     "Record of maximum (first)"},
+    {Txt::StatsMaxTimeFirst, "Data-hora do máximo (primeiro)", "Fecha-hora del máximo (primero)",
+     "Time of maximum (first)"},
+    {Txt::StatsFirstNote,
+     "Mínimo e máximo: registro e data-hora do primeiro registro com esse valor; a janela "
+     "Gráfico indica o último.",
+     "Mínimo y máximo: registro y fecha-hora del primer registro con ese valor; la ventana "
+     "Gráfico indica el último.",
+     "Minimum and maximum: record and time of the first record with that value; the Graphic "
+     "window names the last one."},
+    {Txt::StatsYearNote,
+     "* O registrador não guarda o ano: é o da data do relatório (%1), ou o anterior para dia "
+     "e mês depois dela.",
+     "* El registrador no guarda el año: es el de la fecha del informe (%1), o el anterior para "
+     "día y mes posteriores a ella.",
+     "* The logger keeps no year: it is the year of the report date (%1), or the year before "
+     "for a day and month after it."},
+    {Txt::StatsLimitsRefused,
+     "Limites recusados: os resultados dos limites ficam vazios até que limites válidos sejam "
+     "aplicados.",
+     "Límites rechazados: los resultados de los límites quedan vacíos hasta que se apliquen "
+     "límites válidos.",
+     "Limits refused: the results of the limits stay empty until valid limits are applied."},
 };
 
 // The main window's captions as designed, before the texts of the language are applied.

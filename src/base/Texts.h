@@ -352,6 +352,23 @@ enum class Txt {
     SheetRowsAnnounced,
     SheetRowsRead,
 
+    // The statistics as a person reads them, and the excursion delay beside the limits.
+    LimitDelayNotMinutes,
+    StatsDelay,
+    StatsIgnored,
+    StatsIgnoredDuration,
+    StatsSpanTime,
+    StatsIntervalTime,
+    StatsOutsideTime,
+    StatsIgnoredTime,
+    StatsMinRecordFirst,
+    StatsMinTimeFirst,
+    StatsMaxRecordFirst,
+    StatsMaxTimeFirst,
+    StatsFirstNote,
+    StatsYearNote,
+    StatsLimitsRefused,
+
     Count
 };
 

@@ -20,11 +20,12 @@ Statistics CliRunner::statistics(const Limits& limits) const {
 
 int CliRunner::stats() {
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object."));
-    const CommandArguments args(options_,
-                                {CommandArguments::lower(), CommandArguments::upper(), json}, 1);
+    const CommandArguments args(
+        options_,
+        {CommandArguments::lower(), CommandArguments::upper(), CommandArguments::delay(), json}, 1);
     if (!args.ok())
         return CliOptions::BadUsage;
-    const std::optional<Limits> limits = args.limits();
+    const std::optional<Limits> limits = args.limits(true);
     if (!limits)
         return CliOptions::BadUsage;
     if (const int status = openDataFile(args.file()); status != CliOptions::Success)
@@ -90,6 +91,7 @@ int CliRunner::plot() {
     chart.setWords({session_->text(Txt::AnalysisRecord), session_->text(Txt::AnalysisTime),
                     session_->text(Txt::AnalysisMeasurement), session_->text(Txt::StatsLower),
                     session_->text(Txt::StatsUpper)});
+    chart.setDecimalSeparator(session_->regional().decimalSeparator);
     chart.setData(session_->recordView(), *limits);
     if (k > 0) {
         if (k > chart.series().size()) {

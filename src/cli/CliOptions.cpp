@@ -112,10 +112,12 @@ const QList<CliOptions::Command>& CliOptions::commands() {
          "            the record report of a data file (cover and listing) as PDF\n",
          false, true, &CliRunner::report},
         {"stats",
-         "  stats FILE [--lower X] [--upper Y] [--json]\n"
+         "  stats FILE [--lower X] [--upper Y] [--delay MIN] [--json]\n"
          "            statistics per measurement and for the whole file: records, first and\n"
          "            last date-time, span, usual interval, extremes, mean, standard deviation,\n"
-         "            mean kinetic temperature, and the records outside the limits given\n",
+         "            mean kinetic temperature, and the records outside the limits given;\n"
+         "            --delay MIN: an excursion shorter than MIN minutes is not counted, nor\n"
+         "            is its time (its records still are)\n",
          false, false, &CliRunner::stats},
         {"plot",
          "  plot FILE -o OUT.svg|OUT.png [--format svg|png] [--measurement K] [--lower X]\n"
@@ -267,8 +269,16 @@ const QCommandLineOption& CommandArguments::upper() {
     return option;
 }
 
-std::optional<Limits> CommandArguments::limits() const {
-    const Limits::Parsed limits = Limits::parse(value(lower()), value(upper()), u'.');
+const QCommandLineOption& CommandArguments::delay() {
+    static const QCommandLineOption option(
+        QStringLiteral("delay"), QStringLiteral("Ignore excursions shorter than MIN minutes."),
+        QStringLiteral("MIN"));
+    return option;
+}
+
+std::optional<Limits> CommandArguments::limits(bool withDelay) const {
+    const Limits::Parsed limits =
+        Limits::parse(value(lower()), value(upper()), u'.', withDelay ? value(delay()) : QString());
     switch (limits.problem) {
     case Limits::Problem::LowerNotANumber:
         error(QStringLiteral("--lower takes a number"));
@@ -278,6 +288,9 @@ std::optional<Limits> CommandArguments::limits() const {
         return std::nullopt;
     case Limits::Problem::LowerAboveUpper:
         error(QStringLiteral("--lower is above --upper"));
+        return std::nullopt;
+    case Limits::Problem::DelayNotMinutes:
+        error(QStringLiteral("--delay takes whole minutes, 0 to %1").arg(Limits::kMaxDelayMinutes));
         return std::nullopt;
     case Limits::Problem::None:
         break;

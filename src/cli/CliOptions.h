@@ -53,11 +53,14 @@ public:
 
     // -o FILE, as every command that writes a file takes it.
     static const QCommandLineOption& output();
-    // --lower X and --upper Y, as the commands that apply limits take them.
+    // --lower X and --upper Y, as the commands that apply limits take them; --delay MIN where
+    // excursions are counted.
     static const QCommandLineOption& lower();
     static const QCommandLineOption& upper();
-    // The limits given (read with "." or ","), or nullopt after a usage error.
-    std::optional<Limits> limits() const;
+    static const QCommandLineOption& delay();
+    // The limits given (read with "." or ","), with the delay when the command takes one, or
+    // nullopt after a usage error.
+    std::optional<Limits> limits(bool withDelay = false) const;
 
     bool ok() const { return ok_; }
     bool isSet(const QCommandLineOption& option) const { return parser_.isSet(option); }

@@ -144,6 +144,7 @@ void AnalysisWindow::refresh() {
     chart_.setWords({session_.text(Txt::AnalysisRecord), session_.text(Txt::AnalysisTime),
                      session_.text(Txt::AnalysisMeasurement), session_.text(Txt::StatsLower),
                      session_.text(Txt::StatsUpper)});
+    chart_.setDecimalSeparator(session_.regional().decimalSeparator);
     // New records start from the full view; new limits keep the zoom.
     if (session_.records().revision() != shownRevision_) {
         shownRevision_ = session_.records().revision();

@@ -53,8 +53,9 @@ Limits MainSession::limits() const {
     return limitStore_.get(table_.loggerInfo.measurementType, table_.loggerInfo.unitCode);
 }
 
-bool MainSession::setLimits(const QString& lower, const QString& upper) {
-    const Limits::Parsed parsed = Limits::parse(lower, upper, table_.regional().decimalSeparator);
+bool MainSession::setLimits(const QString& lower, const QString& upper, const QString& delay) {
+    const Limits::Parsed parsed =
+        Limits::parse(lower, upper, table_.regional().decimalSeparator, delay);
     switch (parsed.problem) {
     case Limits::Problem::LowerNotANumber:
         say(text(Txt::LimitLowerNotANumber).arg(lower.trimmed()));
@@ -64,6 +65,9 @@ bool MainSession::setLimits(const QString& lower, const QString& upper) {
         return false;
     case Limits::Problem::LowerAboveUpper:
         say(text(Txt::LimitLowerAboveUpper));
+        return false;
+    case Limits::Problem::DelayNotMinutes:
+        say(text(Txt::LimitDelayNotMinutes).arg(delay.trimmed()));
         return false;
     case Limits::Problem::None:
         break;

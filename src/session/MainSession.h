@@ -202,9 +202,10 @@ public:
     LimitStore& limitStore() { return limitStore_; }
     // The limits of the record set's quantity and unit.
     Limits limits() const;
-    // Limits as the user typed them (empty: none); a text that is no number or a lower limit
-    // above the upper one is refused with a message and the limits in use stay.
-    bool setLimits(const QString& lower, const QString& upper);
+    // Limits as the user typed them (empty: none) and the excursion delay in minutes (empty:
+    // none); a text that is no number, a lower limit above the upper one or a delay that is
+    // no whole minutes is refused with a message and the limits in use stay.
+    bool setLimits(const QString& lower, const QString& upper, const QString& delay = QString());
     Statistics statistics() const;
     // The record table as typed values (dates with their year, values as numbers), built
     // again only after the table or what it is read with changed.

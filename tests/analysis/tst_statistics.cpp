@@ -2,6 +2,7 @@
 #include "analysis/LimitStore.h"
 #include "analysis/Statistics.h"
 #include "analysis/StatisticsFormat.h"
+#include "analysis/StatisticsTable.h"
 #include "records/RecordCells.h"
 #include "records/RecordView.h"
 #include "support/SessionFixture.h"
@@ -65,6 +66,8 @@ private slots:
     void meanKineticTemperature();
     void smallAndDamagedMeasurements();
     void excursions();
+    void excursionDelay_data();
+    void excursionDelay();
     void limitsAsTyped_data();
     void limitsAsTyped();
     void limitsKeptPerQuantityAndUnit();
@@ -74,6 +77,13 @@ private slots:
     void windowBesideAFifoAsLimitsFile();
     void sessionRefusesBadLimitsAndMarksTheGrid();
     void json();
+    void numbersForAPerson_data();
+    void numbersForAPerson();
+    void durationsForAPerson_data();
+    void durationsForAPerson();
+    void datesForAPerson_data();
+    void datesForAPerson();
+    void tableForAPerson();
 };
 
 void TestStatistics::summaryOfAMeasurement() {
@@ -225,33 +235,131 @@ void TestStatistics::excursions() {
     QVERIFY(!upperOnly.all.below && upperOnly.all.above);
 }
 
+void TestStatistics::excursionDelay_data() {
+    // Values a minute apart against an upper limit of 10 (a lower one of 2 where told).
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<bool>("lowerSide");
+    QTest::addColumn<int>("delay"); // minutes
+    QTest::addColumn<bool>("timed");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("excursions");
+    QTest::addColumn<qint64>("seconds"); // -1: unknown
+    QTest::addColumn<int>("ignored");
+    QTest::addColumn<qint64>("ignoredSeconds");
+    QTest::addColumn<QString>("firstTime"); // empty: none
+    const QList<double> twoAndOne = {5, 15, 16, 5, 17, 5};
+    QTest::newRow("0 changes nothing")
+        << twoAndOne << false << 0 << true << 3 << 2 << qint64(180) << 0 << qint64(0) << "10:01";
+    QTest::newRow("the one-minute excursion ignored")
+        << twoAndOne << false << 2 << true << 3 << 1 << qint64(120) << 1 << qint64(60) << "10:01";
+    QTest::newRow("both shorter than the delay")
+        << twoAndOne << false << 3 << true << 3 << 0 << qint64(0) << 2 << qint64(180) << "";
+    QTest::newRow("the first ignored, the long one kept")
+        << QList<double>{15, 5, 12, 13, 14, 11, 5} << false << 3 << true << 5 << 1 << qint64(240)
+        << 1 << qint64(60) << "10:02";
+    QTest::newRow("exactly on the limit splits the run")
+        << QList<double>{5, 15, 10, 15, 5} << false << 2 << true << 2 << 0 << qint64(0) << 2
+        << qint64(120) << "";
+    QTest::newRow("just above the limit keeps the run")
+        << QList<double>{5, 15, 10.1, 15, 5} << false << 2 << true << 3 << 1 << qint64(180) << 0
+        << qint64(0) << "10:01";
+    QTest::newRow("a run still outside at the end is measured alike")
+        << QList<double>{5, 5, 15} << false << 2 << true << 1 << 0 << qint64(0) << 1 << qint64(60)
+        << "";
+    QTest::newRow("below the lower limit") << QList<double>{5, 1, 1, 1, 5, 0} << true << 3 << true
+                                           << 4 << 1 << qint64(180) << 1 << qint64(60) << "10:01";
+    QTest::newRow("no times: nothing to measure, every excursion counts")
+        << twoAndOne << false << 2 << false << 3 << 2 << qint64(-1) << 0 << qint64(0) << "";
+}
+
+void TestStatistics::excursionDelay() {
+    QFETCH(QList<double>, values);
+    QFETCH(bool, lowerSide);
+    QFETCH(int, delay);
+    QFETCH(bool, timed);
+    // Two measurements with the same values: the whole set holds each figure twice.
+    QList<QList<Rec>> measurements(2);
+    for (int m = 0; m < 2; ++m)
+        for (qsizetype i = 0; i < values.size(); ++i)
+            measurements[m] << Rec{QString("0%1/12").arg(m + 4),
+                                   QString("10:%1:00").arg(i, 2, 10, QChar('0')),
+                                   QString("   %1 ").arg(values[i], 6, 'f', 1, QChar('0'))};
+    Limits limits{2.0, 10.0};
+    limits.delayMinutes = delay;
+    const Statistics st =
+        statsOf(table(measurements), timed ? "09/12/2025" : "", kPressure, limits);
+    QCOMPARE(st.limits, limits);
+
+    QFETCH(int, records);
+    QFETCH(int, excursions);
+    QFETCH(qint64, seconds);
+    QFETCH(int, ignored);
+    QFETCH(qint64, ignoredSeconds);
+    QFETCH(QString, firstTime);
+    const auto side = [&](const Statistics::Summary& s) { return lowerSide ? *s.below : *s.above; };
+    const Statistics::Outside m = side(st.measurements[1]);
+    QCOMPARE(m.records, records);
+    QCOMPARE(m.excursions, excursions);
+    QCOMPARE(m.seconds.value_or(-1), seconds);
+    QCOMPARE(m.ignored, ignored);
+    QCOMPARE(m.ignoredSeconds, ignoredSeconds);
+    QCOMPARE(m.firstTime.isValid() ? m.firstTime.toString("HH:mm") : QString(), firstTime);
+    if (m.firstTime.isValid())
+        QCOMPARE(m.firstTime.date(), QDate(2025, 12, 5));
+
+    const Statistics::Outside all = side(st.all);
+    QCOMPARE(all.records, 2 * records);
+    QCOMPARE(all.excursions, 2 * excursions);
+    QCOMPARE(all.seconds.value_or(-1), seconds < 0 ? -1 : 2 * seconds);
+    QCOMPARE(all.ignored, 2 * ignored);
+    QCOMPARE(all.ignoredSeconds, 2 * ignoredSeconds);
+    // The earlier measurement's first excursion, if any counts.
+    if (all.firstTime.isValid())
+        QCOMPARE(all.firstTime.date(), QDate(2025, 12, 4));
+    QCOMPARE(all.firstTime.isValid(), m.firstTime.isValid());
+}
+
 void TestStatistics::limitsAsTyped_data() {
     QTest::addColumn<QString>("lower");
     QTest::addColumn<QString>("upper");
     QTest::addColumn<int>("problem");
     QTest::addColumn<double>("lowerValue"); // NaN: none
+    QTest::addColumn<QString>("delay");
+    QTest::addColumn<int>("minutes");
     using P = Limits::Problem;
     const double none = qQNaN();
     QTest::newRow("none") << ""
-                          << "  " << int(P::None) << none;
+                          << "  " << int(P::None) << none << "" << 0;
+    QTest::newRow("delay in minutes") << "1"
+                                      << "" << int(P::None) << 1.0 << " 15 " << 15;
+    QTest::newRow("delay of a year") << ""
+                                     << "" << int(P::None) << none << "525600" << 525600;
+    QTest::newRow("delay beyond a year") << ""
+                                         << "" << int(P::DelayNotMinutes) << none << "525601" << 0;
+    QTest::newRow("delay with decimals") << "1"
+                                         << "" << int(P::DelayNotMinutes) << none << "1,5" << 0;
+    QTest::newRow("negative delay") << "1"
+                                    << "" << int(P::DelayNotMinutes) << none << "-5" << 0;
+    QTest::newRow("delay not a number") << "1"
+                                        << "2" << int(P::DelayNotMinutes) << none << "5 min" << 0;
     QTest::newRow("decimal comma") << "-1,5"
-                                   << "2.25" << int(P::None) << -1.5;
+                                   << "2.25" << int(P::None) << -1.5 << "" << 0;
     QTest::newRow("equal limits") << "3"
-                                  << "3" << int(P::None) << 3.0;
+                                  << "3" << int(P::None) << 3.0 << "" << 0;
     QTest::newRow("lower not a number") << "abc"
-                                        << "2" << int(P::LowerNotANumber) << none;
+                                        << "2" << int(P::LowerNotANumber) << none << "" << 0;
     QTest::newRow("upper not a number") << "1"
-                                        << "1x3" << int(P::UpperNotANumber) << none;
+                                        << "1x3" << int(P::UpperNotANumber) << none << "" << 0;
     QTest::newRow("exponent") << "1e308"
-                              << "" << int(P::None) << 1e308;
+                              << "" << int(P::None) << 1e308 << "" << 0;
     QTest::newRow("exponent with a decimal comma") << "-2,5E-3"
-                                                   << "" << int(P::None) << -0.0025;
+                                                   << "" << int(P::None) << -0.0025 << "" << 0;
     QTest::newRow("beyond a double") << "1e309"
-                                     << "" << int(P::LowerNotANumber) << none;
+                                     << "" << int(P::LowerNotANumber) << none << "" << 0;
     QTest::newRow("infinity") << "inf"
-                              << "" << int(P::LowerNotANumber) << none;
+                              << "" << int(P::LowerNotANumber) << none << "" << 0;
     QTest::newRow("lower above upper") << "5"
-                                       << "4.9" << int(P::LowerAboveUpper) << none;
+                                       << "4.9" << int(P::LowerAboveUpper) << none << "" << 0;
 }
 
 void TestStatistics::limitsAsTyped() {
@@ -259,8 +367,11 @@ void TestStatistics::limitsAsTyped() {
     QFETCH(QString, upper);
     QFETCH(int, problem);
     QFETCH(double, lowerValue);
-    const Limits::Parsed p = Limits::parse(lower, upper, u'.');
+    QFETCH(QString, delay);
+    QFETCH(int, minutes);
+    const Limits::Parsed p = Limits::parse(lower, upper, u'.', delay);
     QCOMPARE(int(p.problem), problem);
+    QCOMPARE(p.limits.delayMinutes, minutes);
     QCOMPARE(p.limits.lower.has_value(), !qIsNaN(lowerValue));
     if (p.limits.lower)
         QCOMPARE(*p.limits.lower, lowerValue);
@@ -273,11 +384,11 @@ void TestStatistics::limitsKeptPerQuantityAndUnit() {
     const QString path = dir.filePath("limits.ini");
     {
         LimitStore store(path);
-        QVERIFY(store.put(1, 3, {1.5, 7.25}));          // pressure, PSI
+        QVERIFY(store.put(1, 3, {1.5, 7.25, 15}));      // pressure, PSI
         QVERIFY(store.put(2, 1, {std::nullopt, -2.5})); // temperature, °C
     }
     const LimitStore again(path);
-    QCOMPARE(again.get(1, 3), (Limits{1.5, 7.25}));
+    QCOMPARE(again.get(1, 3), (Limits{1.5, 7.25, 15}));
     QCOMPARE(again.get(3, 7), (Limits{std::nullopt, -2.5})); // types 2 and 3 alike, any °C
     QCOMPARE(again.get(2, 0), Limits{});                     // °F has none
     QCOMPARE(again.get(1, 0), Limits{});                     // another pressure unit
@@ -384,10 +495,21 @@ void TestStatistics::sessionRefusesBadLimitsAndMarksTheGrid() {
 
     QVERIFY(!f.s().setLimits("x", "10"));
     QVERIFY(!f.s().setLimits("11", "10"));
-    QCOMPARE(f.prompt.messages, (QStringList{"The lower limit \"x\" is not a number.",
-                                             "The lower limit is above the upper limit."}));
+    QVERIFY(!f.s().setLimits("6", "10", "2.5"));
+    QCOMPARE(f.prompt.messages,
+             (QStringList{"The lower limit \"x\" is not a number.",
+                          "The lower limit is above the upper limit.",
+                          "\"Ignore excursions shorter than\" takes whole minutes, 0 to 525600, "
+                          "not \"2.5\"."}));
     QCOMPARE(f.s().limits(), (Limits{6.0, 10.0}));
     QVERIFY(QFile::exists(LimitStore::kName));
+
+    // The delay is kept with the limits; the grid marks every value outside all the same.
+    QVERIFY(f.s().setLimits("6", "10", "30"));
+    QCOMPARE(f.s().limits(), (Limits{6.0, 10.0, 30}));
+    QCOMPARE(LimitStore(LimitStore::kName).get(0, 0), (Limits{6.0, 10.0, 30}));
+    QCOMPARE(f.s().statistics().limits.delayMinutes, 30);
+    QCOMPARE(colourOf(3), QColor(255, 0, 0));
 
     QVERIFY(f.s().setLimits("", ""));
     QVERIFY(!grid.data(grid.index(1, 3), Qt::ForegroundRole).isValid());
@@ -435,6 +557,180 @@ void TestStatistics::json() {
     QVERIFY(text.startsWith("unit: BAR\n\nmeasurement: 1\nrecords: 3\n"));
     QVERIFY(text.contains("\nmeasurement: 2\nrecords: 0\nfirst: -\n"));
     QVERIFY(text.contains("\nmeasurement: all\n"));
+    // Without a delay the delay's keys are not there at all.
+    QVERIFY(!root.contains("delay_min"));
+    QVERIFY(!m1["below"].toObject().contains("ignored_excursions"));
+    QVERIFY(!text.contains("ignored"));
+
+    // With one, the one-minute excursion below 0 is ignored: its record stays a record
+    // outside, and the keys that were there keep their meaning.
+    const Statistics delayed = statsOf(t, "09/12/2025", kCelsius, {0.0, std::nullopt, 2});
+    const QJsonObject withDelay = QJsonDocument::fromJson(StatisticsFormat::json(delayed)).object();
+    QCOMPARE(withDelay["delay_min"].toInt(), 2);
+    const QJsonObject below = withDelay["measurements"][0]["below"].toObject();
+    QCOMPARE(below["records"].toInt(), 1);
+    QCOMPARE(below["excursions"].toInt(), 0);
+    QCOMPARE(below["duration_s"].toInt(), 0);
+    QVERIFY(below["first_time"].isNull());
+    QCOMPARE(below["ignored_excursions"].toInt(), 1);
+    QCOMPARE(below["ignored_duration_s"].toInt(), 60);
+    QCOMPARE(withDelay["all"]["below"]["ignored_excursions"].toInt(), 1);
+    const QString delayedText = StatisticsFormat::text(delayed);
+    QVERIFY(delayedText.startsWith("unit: BAR\ndelay_min: 2\n\nmeasurement: 1\n"));
+    QVERIFY(delayedText.contains("\nbelow_first_time: -\nbelow_ignored_excursions: 1\n"
+                                 "below_ignored_duration_s: 60\n"));
+}
+
+void TestStatistics::numbersForAPerson_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("regional comma, the file's one decimal") << 4.02 << 1 << QChar(',') << "4,0";
+    QTest::newRow("three decimals") << 3.14159 << 3 << QChar(',') << "3,142";
+    QTest::newRow("a point where the region has one") << -1.25 << 2 << QChar('.') << "-1.25";
+    QTest::newRow("whole numbers") << 7.4 << 0 << QChar(',') << "7";
+    QTest::newRow("a negative value that rounds to zero") << -0.04 << 1 << QChar(',') << "0,0";
+    QTest::newRow("a negative whole that rounds to zero") << -0.3 << 0 << QChar(',') << "0";
+    QTest::newRow("negative") << -0.06 << 1 << QChar(',') << "-0,1";
+}
+
+void TestStatistics::numbersForAPerson() {
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QChar, separator);
+    QFETCH(QString, text);
+    QCOMPARE(StatisticsTable::number(value, decimals, separator), text);
+}
+
+void TestStatistics::durationsForAPerson_data() {
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << qint64(0) << "0:00:00";
+    QTest::newRow("seconds") << qint64(59) << "0:00:59";
+    QTest::newRow("an hour and six minutes") << qint64(3960) << "1:06:00";
+    QTest::newRow("more than a day stays in hours") << qint64(93784) << "26:03:04";
+}
+
+void TestStatistics::durationsForAPerson() {
+    QFETCH(qint64, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(StatisticsTable::duration(seconds), text);
+}
+
+void TestStatistics::datesForAPerson_data() {
+    QTest::addColumn<char>("language");
+    QTest::addColumn<QString>("separators"); // date, time
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Portuguese") << 'p' << "/:"
+                                << "05/12/2025* 10:01:02";
+    QTest::newRow("Spanish") << 'e' << "/:"
+                             << "05/12/2025* 10:01:02";
+    QTest::newRow("English: month first, as the grid") << 'i' << "/:"
+                                                       << "12/05/2025* 10:01:02";
+    QTest::newRow("regional separators") << 'p' << "-."
+                                         << "05-12-2025* 10.01.02";
+}
+
+void TestStatistics::datesForAPerson() {
+    QFETCH(char, language);
+    QFETCH(QString, separators);
+    QFETCH(QString, text);
+    const StatisticsTable::Style style{language, {separators[0], separators[1], u','}, {}};
+    QCOMPARE(
+        StatisticsTable::dateTime(QDateTime(QDate(2025, 12, 5), QTime(10, 1, 2), Qt::UTC), style),
+        text);
+    QCOMPARE(StatisticsTable::dateTime(QDateTime(), style), QString());
+}
+
+void TestStatistics::tableForAPerson() {
+    // Two decimals in the cells; every minute 12.50, 3.00, 3.00, 20.25 against 5 .. 20 with a
+    // delay of 2 minutes: the two-minute run below counts, the one-minute one above does not.
+    const Rows t = table({{{"05/12", "10:00:00", "   012.50 "},
+                           {"05/12", "10:01:00", "   003.00 "},
+                           {"05/12", "10:02:00", "   003.00 "},
+                           {"05/12", "10:03:00", "   020.25 "}}});
+    const StatisticsTable::Style style{'p', {u'/', u':', u','}, "09/12/2025"};
+    const StatisticsTable::Table temperature =
+        StatisticsTable::of(statsOf(t, "09/12/2025", kCelsius, {5.0, 20.0, 2}), style);
+    QCOMPARE(temperature.header, (QStringList{"Medição 1", "Todas"}));
+    QStringList labels;
+    for (const StatisticsTable::Row& r : temperature.rows)
+        labels << r.label;
+    QCOMPARE(labels, (QStringList{"Abaixo: registros",
+                                  "Abaixo: excursões",
+                                  "Abaixo: tempo fora",
+                                  "Abaixo: início da primeira",
+                                  "Abaixo: excursões ignoradas",
+                                  "Abaixo: tempo ignorado",
+                                  "Acima: registros",
+                                  "Acima: excursões",
+                                  "Acima: tempo fora",
+                                  "Acima: início da primeira",
+                                  "Acima: excursões ignoradas",
+                                  "Acima: tempo ignorado",
+                                  "Registros",
+                                  "Início",
+                                  "Fim",
+                                  "Duração",
+                                  "Intervalo",
+                                  "Mínimo",
+                                  "Registro do mínimo (primeiro)",
+                                  "Data-hora do mínimo (primeiro)",
+                                  "Máximo",
+                                  "Registro do máximo (primeiro)",
+                                  "Data-hora do máximo (primeiro)",
+                                  "Média",
+                                  "Desvio padrão",
+                                  "Temperatura cinética média"}));
+    const auto row = [&](const StatisticsTable::Table& table, const QString& label) {
+        for (const StatisticsTable::Row& r : table.rows)
+            if (r.label == label)
+                return r.values;
+        return QStringList{"no such row"};
+    };
+    QCOMPARE(row(temperature, "Abaixo: tempo fora"), (QStringList{"0:02:00", "0:02:00"}));
+    QCOMPARE(row(temperature, "Abaixo: início da primeira"),
+             (QStringList{"05/12/2025* 10:01:00", "05/12/2025* 10:01:00"}));
+    QCOMPARE(row(temperature, "Acima: excursões"), (QStringList{"0", "0"}));
+    QCOMPARE(row(temperature, "Acima: excursões ignoradas"), (QStringList{"1", "1"}));
+    QCOMPARE(row(temperature, "Acima: início da primeira"), (QStringList{"", ""}));
+    QCOMPARE(row(temperature, "Duração"), (QStringList{"0:03:00", "0:03:00"}));
+    // The first of the equal minima, with the cells' two decimals.
+    QCOMPARE(row(temperature, "Mínimo"), (QStringList{"3,00", "3,00"}));
+    QCOMPARE(row(temperature, "Registro do mínimo (primeiro)"), (QStringList{"2", "2"}));
+    QCOMPARE(row(temperature, "Máximo"), (QStringList{"20,25", "20,25"}));
+    // (12.5 + 3 + 3 + 20.25) / 4 = 9.6875.
+    QCOMPARE(row(temperature, "Média"), (QStringList{"9,69", "9,69"}));
+    QCOMPARE(temperature.notes.size(), 2);
+    QVERIFY(temperature.notes[0].startsWith("* O registrador não guarda o ano: é o da data do "
+                                            "relatório (09/12/2025)"));
+    QVERIFY(temperature.notes[1].contains("a janela Gráfico indica o último"));
+
+    // Pressure without limits: no limit rows, no mean kinetic temperature.
+    const StatisticsTable::Table pressure =
+        StatisticsTable::of(statsOf(t, "09/12/2025", kPressure), {'i', {}, "09/12/2025"});
+    QCOMPARE(pressure.rows.first().label, QString("Records"));
+    QCOMPARE(pressure.rows.last().label, QString("Standard deviation"));
+    QCOMPARE(row(pressure, "First"), (QStringList{"12/05/2025* 10:00:00", "12/05/2025* 10:00:00"}));
+    QCOMPARE(row(pressure, "Mean"), (QStringList{"9.69", "9.69"}));
+
+    // Refused limits clear the results of the limits, and only those.
+    StatisticsTable::Table refused = temperature;
+    StatisticsTable::clearLimitResults(refused);
+    for (qsizetype i = 0; i < refused.rows.size(); ++i) {
+        const bool limitRow =
+            refused.rows[i].label.startsWith("Abaixo") || refused.rows[i].label.startsWith("Acima");
+        QCOMPARE(refused.rows[i].limitResult, limitRow);
+        QCOMPARE(refused.rows[i].values,
+                 limitRow ? (QStringList{"", ""}) : temperature.rows[i].values);
+    }
+
+    // Without dates there is no year to explain.
+    const StatisticsTable::Table undated =
+        StatisticsTable::of(statsOf(t, "", kPressure), {'p', {}, ""});
+    QCOMPARE(undated.notes.size(), 1);
+    QCOMPARE(row(undated, "Início"), (QStringList{"", ""}));
 }
 
 QTEST_GUILESS_MAIN(TestStatistics)

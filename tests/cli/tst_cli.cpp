@@ -620,6 +620,9 @@ void TestCli::failures_data() {
         << "--format takes svg or png";
     QTest::newRow("stats, limit beyond a double")
         << QStringList{"stats", "EMPTY", "--lower", "1e309"} << 1 << "--lower takes a number";
+    QTest::newRow("stats, a delay of part of a minute")
+        << QStringList{"stats", "EMPTY", "--delay", "1.5"} << 1
+        << "--delay takes whole minutes, 0 to 525600";
     QTest::newRow("plot, measurement the file does not have")
         << QStringList{"--lang", "i", "plot", "EMPTY", "-o", "x.png", "--measurement", "1"} << 1
         << "Measurement 1 has no records.";
@@ -1176,6 +1179,10 @@ void TestCli::optionEdges_data() {
     QTest::newRow("stats, a limit with an exponent")
         << QStringList{"stats", "FILE", "--lower", "1e308", "--json"} << QByteArray("{")
         << QByteArray("\"below\": {\"records\": 3,");
+    QTest::newRow("stats with a delay")
+        << QStringList{"stats", "FILE", "--lower", "1e308", "--delay", "5", "--json"}
+        << QByteArray("{\n  \"unit\": \"BAR\",\n  \"delay_min\": 5,")
+        << QByteArray("\"ignored_excursions\": ");
     QTest::newRow("plot to standard output")
         << QStringList{"plot", "FILE", "-o", "-"} << QByteArray("<?xml") << QByteArray("<svg");
     QTest::newRow("plot to standard output as PNG")

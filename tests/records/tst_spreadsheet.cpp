@@ -142,24 +142,29 @@ void TestSpreadsheet::matchesDataFile_data() {
     QTest::addColumn<char>("language");
     QTest::addColumn<QString>("lower");
     QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("delay"); // minutes
     QTest::addColumn<QStringList>("sheets");
     QTest::addColumn<QStringList>("header");
     const QString data = QStringLiteral(TERVIX_TEST_DATA "/download-%1.dat");
     const QStringList p = {"Registros", "Estatísticas", "Registrador", "Gráfico"};
     const QStringList pHeader = {"Medição", "Registro", "Data e hora", "Valor", "Unidade"};
-    QTest::newRow("Portuguese, limits set") << data.arg('p') << 'p' << "-1"
-                                            << "0,5" << p << pHeader;
+    QTest::newRow("Portuguese, limits and a delay set") << data.arg('p') << 'p' << "-1"
+                                                        << "0,5"
+                                                        << "2" << p << pHeader;
     QTest::newRow("Spanish") << data.arg('e') << 'e' << ""
+                             << ""
                              << ""
                              << QStringList{"Registros", "Estadísticas", "Registrador", "Gráfico"}
                              << QStringList{"Medición", "Registro", "Fecha y hora", "Valor",
                                             "Unidad"};
     QTest::newRow("English, month first")
         << data.arg('i') << 'i' << ""
-        << "1" << QStringList{"Records", "Statistics", "Logger", "Chart"}
+        << "1"
+        << "" << QStringList{"Records", "Statistics", "Logger", "Chart"}
         << QStringList{"Measurement", "Record", "Date and time", "Value", "Unit"};
     QTest::newRow("largest download, across a new year") << QString() << 'p' << "-10"
-                                                         << "60" << p << pHeader;
+                                                         << "60"
+                                                         << "" << p << pHeader;
 }
 
 void TestSpreadsheet::matchesDataFile() {
@@ -167,6 +172,7 @@ void TestSpreadsheet::matchesDataFile() {
     QFETCH(char, language);
     QFETCH(QString, lower);
     QFETCH(QString, upper);
+    QFETCH(QString, delay);
     QFETCH(QStringList, sheets);
     QFETCH(QStringList, header);
     SessionFixture f(language);
@@ -177,7 +183,7 @@ void TestSpreadsheet::matchesDataFile() {
         writeLargestFile(file);
     }
     s.Abrir1Click([&] { return file; });
-    QVERIFY(s.setLimits(lower, upper));
+    QVERIFY(s.setLimits(lower, upper, delay));
     s.ExportarPlanilhaClick([] { return QStringLiteral("book.xlsx"); });
     QVERIFY2(f.prompt.messages.isEmpty(), qPrintable(f.prompt.messages.join('\n')));
 
@@ -220,6 +226,11 @@ void TestSpreadsheet::matchesDataFile() {
             continue;
         QCOMPARE(stats[row][0], text(Texts::text(caption, language)));
         QCOMPARE(stats[row][1], number(QString(limit).replace(u',', u'.')));
+        ++row;
+    }
+    if (!delay.isEmpty()) {
+        QCOMPARE(stats[row][0], text(Texts::text(Txt::StatsDelay, language)));
+        QCOMPARE(stats[row][1], number(delay));
         ++row;
     }
     ++row; // a blank row before the table
