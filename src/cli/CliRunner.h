@@ -13,6 +13,7 @@
 class MainSession;
 struct Statistics;
 class QEventLoop;
+class QPagedPaintDevice;
 class QSocketNotifier;
 class QTextStream;
 
@@ -35,7 +36,8 @@ public:
     int clear();
     int chart();  // CliChartCommand.cpp
     int report(); // CliReportCommand.cpp
-    int stats();  // CliAnalysisCommands.cpp
+    int summary();
+    int stats(); // CliAnalysisCommands.cpp
     int plot();
     int doctor(); // CliDoctorCommand.cpp
 
@@ -95,6 +97,8 @@ private:
     // Writes a command's output once the logger is released; a failure is said (status 3).
     int writeAfterRelease(const QString& path, const QByteArray& bytes);
     int fail(const QString& message);
+    // Writes the pages `paint` makes as a PDF file; a failure is said (status 3).
+    int writePdf(const QString& path, const std::function<bool(QPagedPaintDevice&)>& paint);
 
     CliOptions options_;
     QTextStream& out_;
