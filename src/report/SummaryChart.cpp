@@ -196,7 +196,8 @@ void paintSeries(QPainter& p, const Millimetres& mm, const Plot& plot,
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(line);
         // Marks on the records while they stand apart; a lone record is seen all the same.
-        if (line.size() == 1 || (line.size() > 1 && line.size() * mm(1.5) < plot.area.width())) {
+        if (line.size() == 1 || (line.size() > 1 && line.last().x() - line.first().x() >
+                                                        mm(1.5) * double(line.size() - 1))) {
             p.setPen(Qt::NoPen);
             p.setBrush(s.colour);
             for (const QPointF& pt : line)
