@@ -58,12 +58,11 @@ RecordReport::Layout RecordReport::layout(double lineHeightMm) const {
 }
 
 bool RecordReport::print(QPagedPaintDevice& device) const {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
     QPainter p;
-    if (!p.begin(&device))
+    const std::optional<Millimetres> started = ReportPage::begin(p, device, QPageLayout::Portrait);
+    if (!started)
         return false;
-    const Millimetres mm{device.logicalDpiY() / 25.4};
+    const Millimetres& mm = *started;
 
     const QFont listing = listingFont(false);
     const double lineHeight = QFontMetricsF(listing, &device).lineSpacing();

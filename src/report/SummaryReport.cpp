@@ -474,12 +474,11 @@ int SummaryReport::pageCount() const {
 }
 
 bool SummaryReport::print(QPagedPaintDevice& device) const {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
     QPainter p;
-    if (!p.begin(&device))
+    const std::optional<Millimetres> started = ReportPage::begin(p, device, QPageLayout::Portrait);
+    if (!started)
         return false;
-    const Millimetres mm{device.logicalDpiY() / 25.4};
+    const Millimetres& mm = *started;
     PagePainter page(p, mm, in_);
     const Pages layout = pages();
     const int pageCount = layout.count();
