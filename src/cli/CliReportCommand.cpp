@@ -9,7 +9,14 @@
 
 #include <QPdfWriter>
 
-int CliRunner::writePdf(const QString& path, const std::function<bool(QPagedPaintDevice&)>& paint) {
+int CliRunner::pdfOfDataFile(const CommandArguments& args,
+                             const std::function<bool(QPagedPaintDevice&)>& paint) {
+    const QString path = args.value(CommandArguments::output());
+    if (path.isEmpty())
+        return args.error(QStringLiteral("needs -o OUT.pdf"));
+    if (const int status = openDataFile(args.file(), path); status != CliOptions::Success)
+        return status;
+
     const AtomicFile::Result written = AtomicFile::write(path, [&](QIODevice& device) {
         QPdfWriter writer(&device);
         writer.setCreator(QStringLiteral("TERVIX"));
@@ -26,18 +33,13 @@ int CliRunner::report() {
     const CommandArguments args(options_, {CommandArguments::output()}, 1);
     if (!args.ok())
         return CliOptions::BadUsage;
-    const QString path = args.value(CommandArguments::output());
-    if (path.isEmpty())
-        return args.error(QStringLiteral("needs -o OUT.pdf"));
-
-    if (const int status = openDataFile(args.file(), path); status != CliOptions::Success)
-        return status;
-
-    const MainSession& s = *session_;
-    const RecordReport report(s.frxReport1GetValue(QStringLiteral("file")),
-                              s.frxReport1GetValue(QStringLiteral("file1")),
-                              s.frxReport1GetValue(QStringLiteral("file2")));
-    return writePdf(path, [&](QPagedPaintDevice& device) { return report.print(device); });
+    return pdfOfDataFile(args, [this](QPagedPaintDevice& device) {
+        const MainSession& s = *session_;
+        const RecordReport report(s.frxReport1GetValue(QStringLiteral("file")),
+                                  s.frxReport1GetValue(QStringLiteral("file1")),
+                                  s.frxReport1GetValue(QStringLiteral("file2")));
+        return report.print(device);
+    });
 }
 
 int CliRunner::summary() {
@@ -49,13 +51,7 @@ int CliRunner::summary() {
     const std::optional<Limits> limits = args.limits();
     if (!limits)
         return CliOptions::BadUsage;
-    const QString path = args.value(CommandArguments::output());
-    if (path.isEmpty())
-        return args.error(QStringLiteral("needs -o OUT.pdf"));
-
-    if (const int status = openDataFile(args.file(), path); status != CliOptions::Success)
-        return status;
-
-    const SummaryReport report(session_->summaryInput(*limits));
-    return writePdf(path, [&](QPagedPaintDevice& device) { return report.print(device); });
+    return pdfOfDataFile(args, [&](QPagedPaintDevice& device) {
+        return SummaryReport(session_->summaryInput(*limits)).print(device);
+    });
 }

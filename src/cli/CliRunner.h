@@ -97,8 +97,10 @@ private:
     // Writes a command's output once the logger is released; a failure is said (status 3).
     int writeAfterRelease(const QString& path, const QByteArray& bytes);
     int fail(const QString& message);
-    // Writes the pages `paint` makes as a PDF file; a failure is said (status 3).
-    int writePdf(const QString& path, const std::function<bool(QPagedPaintDevice&)>& paint);
+    // Opens the command's data file, then writes the pages `paint` makes of it as PDF into
+    // the -o file; a file that cannot be read or written is said (status 3).
+    int pdfOfDataFile(const CommandArguments& args,
+                      const std::function<bool(QPagedPaintDevice&)>& paint);
 
     CliOptions options_;
     QTextStream& out_;
