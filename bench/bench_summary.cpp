@@ -2,6 +2,7 @@
 // apart, temperatures that cross both limits): what "Relatório resumido" does after the
 // download, from the session's input to the bytes of the PDF (two pages: the page to sign and
 // the tables of measurements 11 to 13). It should stay under 300 ms.
+#include "FontBenchmarkMain.h"
 #include "base/Clock.h"
 #include "base/ManualClock.h"
 #include "base/Prompt.h"
@@ -11,7 +12,6 @@
 #include "session/MainSession.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QPdfWriter>
 
 #include <benchmark/benchmark.h>
@@ -50,13 +50,13 @@ void BM_SummaryOfLargestDownload(benchmark::State& state) {
     // No transport: the records come in as a download the table is given.
     MainSession session({time, clock, prompt, nullptr, Regional{}});
     session.FormShow();
-    LoggerInfo& info = session.table().loggerInfo;
-    info.measurementType = 2;
-    info.unitCode = 1;
-    info.decimalsCode = 1;
-    info.recordsPerMeasurement = 300;
-    info.storedMeasurements = 13;
-    info.configuredMeasurements = 13;
+    const LoggerInfo info{.decimalsCode = 1,
+                          .measurementType = 2,
+                          .unitCode = 1,
+                          .recordsPerMeasurement = 300,
+                          .configuredMeasurements = 13,
+                          .storedMeasurements = 13};
+    session.table().loggerInfo = info;
     session.table().ShowLoggerInfo();
     session.table().AppendRecords(largestDownload(info));
     session.controls().view.Edit1.text = QStringLiteral("09/12/2025");
@@ -84,12 +84,5 @@ BENCHMARK(BM_SummaryOfLargestDownload)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    // The report draws text, which needs the GUI library's fonts but no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithFonts(argc, argv);
 }
