@@ -6,6 +6,7 @@
 #include "report/SummaryChart.h"
 #include "report/SummaryFormat.h"
 #include "report/SummaryReport.h"
+#include "support/Poppler.h"
 #include "support/Replies.h"
 #include "support/SessionFixture.h"
 
@@ -13,9 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <cmath>
@@ -67,14 +66,6 @@ SummaryInput inputOf(const RecordView& view, const Limits& limits, char language
 // Seven records crossing 0 and 8: two above, one below, one above again at the end.
 const QList<double> kCrossing = {5, 9, 9, 5, -1, 5, 9};
 
-std::optional<QString> run(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // The report's pages as text, one string per page.
 QStringList pagesOf(const SummaryReport& report, const QString& pdf) {
     {
@@ -82,13 +73,9 @@ QStringList pagesOf(const SummaryReport& report, const QString& pdf) {
         if (!report.print(writer))
             return {};
     }
-    return run("pdftotext", {"-layout", pdf, "-"})
+    return Poppler::run("pdftotext", {"-layout", pdf, "-"})
         .value_or(QString())
         .split(u'\f', Qt::SkipEmptyParts);
-}
-
-bool havePoppler() {
-    return !QStandardPaths::findExecutable("pdftotext").isEmpty();
 }
 
 } // namespace
@@ -269,7 +256,7 @@ void TestSummaryReport::firstPage_data() {
 }
 
 void TestSummaryReport::firstPage() {
-    if (!havePoppler())
+    if (!Poppler::installed())
         QSKIP("pdftotext is not installed");
     QFETCH(char, language);
     QFETCH(Regional, regional);
@@ -285,7 +272,7 @@ void TestSummaryReport::firstPage() {
 }
 
 void TestSummaryReport::receiptAnomalies() {
-    if (!havePoppler())
+    if (!Poppler::installed())
         QSKIP("pdftotext is not installed");
     QTemporaryDir dir;
     SummaryInput in = inputOf(viewOf({kCrossing}), {});
@@ -311,7 +298,7 @@ void TestSummaryReport::receiptAnomalies() {
 }
 
 void TestSummaryReport::fiftyMeasurementsFlowOntoPages() {
-    if (!havePoppler())
+    if (!Poppler::installed())
         QSKIP("pdftotext is not installed");
     QTemporaryDir dir;
     QList<QList<double>> values;
@@ -342,15 +329,15 @@ void TestSummaryReport::fiftyMeasurementsFlowOntoPages() {
 
 namespace {
 
+// Temperatures in ºC with one decimal: two measurements of four records, three configured.
 QByteArray configurationFrame(int records) {
-    LoggerInfo info;
-    info.decimalsCode = 1;
-    info.measurementType = 2;
-    info.unitCode = 1;
-    info.equipmentNumber = 4321;
-    info.recordsPerMeasurement = 4;
-    info.storedMeasurements = 2;
-    info.configuredMeasurements = 3;
+    const LoggerInfo info{.decimalsCode = 1,
+                          .measurementType = 2,
+                          .unitCode = 1,
+                          .equipmentNumber = 4321,
+                          .recordsPerMeasurement = 4,
+                          .configuredMeasurements = 3,
+                          .storedMeasurements = 2};
     return Replies::configuration(info, LoggerReply::recordsReplyLength(records));
 }
 
@@ -369,12 +356,6 @@ struct Downloaded : SessionFixture {
         deliver(configurationFrame(int(kRecords.size())));
         s().Button6Click();
         deliver(Replies::records(kRecords));
-    }
-    void deliver(const QByteArray& bytes) {
-        s().poll().setReceiveMode(ReceiveModeKind::Frame);
-        fake->incoming = bytes;
-        s().poll().start();
-        s().guarded([this] { s().Timer2Timer(); });
     }
 };
 
