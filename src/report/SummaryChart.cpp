@@ -7,7 +7,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -56,44 +55,31 @@ QString timeLabel(double x, double step, const SummaryInput& in) {
     return date;
 }
 
-void paintLegend(QPainter& p, const Millimetres& mm, const QRectF& box,
-                 const QList<AnalysisChart::Series>& series, const SummaryInput& in) {
+// The measurements' colours and names, flowing over at most kLegendLines lines from the
+// top left of `box`; returns the lines it took.
+int paintLegend(QPainter& p, const Millimetres& mm, const QRectF& box,
+                const QList<AnalysisChart::Series>& series, const SummaryInput& in) {
     const QFontMetricsF fm(p.font(), p.device());
     const QString prefix = Texts::text(Txt::AnalysisMeasurement, in.language);
     double x = box.left(), y = box.top();
-    int line = 0;
-    for (qsizetype i = 0; i < series.size(); ++i) {
-        const QString name = prefix + QString::number(series[i].measurement);
+    int line = 1;
+    for (const AnalysisChart::Series& s : series) {
+        const QString name = prefix + QString::number(s.measurement);
         const double width = mm(4) + fm.horizontalAdvance(name) + mm(3);
-        if (x + width > box.right()) {
-            if (++line == kLegendLines) {
+        if (x + width > box.right() && x > box.left()) {
+            if (line == kLegendLines) {
                 p.drawText(QPointF(x, y + fm.ascent()), QStringLiteral("…"));
-                return;
+                break;
             }
+            ++line;
             x = box.left();
             y += mm(kLineMm);
         }
-        p.fillRect(QRectF(x, y + fm.ascent() - mm(1.8), mm(3), mm(1.6)), series[i].colour);
+        p.fillRect(QRectF(x, y + fm.ascent() - mm(1.8), mm(3), mm(1.6)), s.colour);
         p.drawText(QPointF(x + mm(4), y + fm.ascent()), name);
         x += width;
     }
-}
-
-// How many legend lines the series take across `width`.
-int legendLines(const QFontMetricsF& fm, const Millimetres& mm, double width,
-                const QList<AnalysisChart::Series>& series, const QString& prefix) {
-    int lines = 1;
-    double x = 0;
-    for (const AnalysisChart::Series& s : series) {
-        const double w =
-            mm(4) + fm.horizontalAdvance(prefix + QString::number(s.measurement)) + mm(3);
-        if (x + w > width && x > 0) {
-            ++lines;
-            x = 0;
-        }
-        x += w;
-    }
-    return std::min(lines, kLegendLines);
+    return line;
 }
 
 void paintAxes(QPainter& p, const Millimetres& mm, const Plot& plot, bool timeAxis,
@@ -253,8 +239,6 @@ void paint(QPainter& p, const Millimetres& mm, const QRectF& frame, const Summar
     const QRectF box = mm.rect(frame.x(), frame.y(), frame.width(), frame.height());
     p.setFont(ReportPage::arial(kLabelPoints));
     const QFontMetricsF fm(p.font(), p.device());
-    const int legend = legendLines(fm, mm, box.width() - mm(kAxisLabelMm), series,
-                                   Texts::text(Txt::AnalysisMeasurement, in.language));
 
     // The quantity and unit over the value axis, the legend beside them.
     p.setPen(Qt::black);
@@ -265,9 +249,8 @@ void paint(QPainter& p, const Millimetres& mm, const QRectF& frame, const Summar
                Qt::AlignLeft | Qt::AlignTop, quantity);
     const double legendLeft = std::max(box.left() + mm(kAxisLabelMm),
                                        box.left() + fm.horizontalAdvance(quantity) + mm(4));
-    paintLegend(p, mm,
-                QRectF(legendLeft, box.top(), box.right() - legendLeft, legend * mm(kLineMm)),
-                series, in);
+    const int legend = paintLegend(
+        p, mm, QRectF(legendLeft, box.top(), box.right() - legendLeft, box.height()), series, in);
 
     const double top = box.top() + legend * mm(kLineMm) + mm(2);
     const Plot plot{QRectF(QPointF(box.left() + mm(kAxisLabelMm), top),

@@ -71,11 +71,9 @@ QString dateTimeWithOffset(const QDateTime& t, int offsetSeconds, char language,
 }
 
 QString duration(qint64 seconds, const Regional& regional) {
-    const bool negative = seconds < 0;
-    const qint64 s = negative ? -seconds : seconds;
-    return (negative ? QStringLiteral("-") : QString()) + QString::number(s / 3600) +
-           regional.timeSeparator + twoDigits(int(s / 60 % 60)) + regional.timeSeparator +
-           twoDigits(int(s % 60));
+    return QString::number(seconds / 3600) + regional.timeSeparator +
+           twoDigits(int(seconds / 60 % 60)) + regional.timeSeparator +
+           twoDigits(int(seconds % 60));
 }
 
 } // namespace SummaryFormat

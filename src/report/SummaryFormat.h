@@ -29,7 +29,8 @@ QString dateTime(const QDateTime& t, char language, const Regional& regional);
 // The wall-clock date and time followed by its offset from UTC ("UTC-03:00").
 QString dateTimeWithOffset(const QDateTime& t, int offsetSeconds, char language,
                            const Regional& regional);
-// Hours (as many as there are), minutes and seconds: "26:03:09", "0:00:00".
+// A time span of no less than zero seconds: hours (as many as there are), minutes and seconds,
+// "26:03:09", "0:00:00".
 QString duration(qint64 seconds, const Regional& regional);
 
 } // namespace SummaryFormat

@@ -249,7 +249,6 @@ public:
         const double width = kLabelWidth + columns * columnWidth;
         const QFont plain = ReportPage::arial(kTablePoints);
         const QFont bold = ReportPage::arial(kTablePoints, true);
-        const int centred = Qt::AlignHCenter | Qt::AlignVCenter;
 
         // Lines between the columns of a row.
         const auto columnLines = [&](double from, double to) {
@@ -273,7 +272,7 @@ public:
         p_.fillRect(mm_.rect(0, y, width, h), QColor(228, 228, 228));
         for (int c = 0; c < columns; ++c)
             draw(kLabelWidth + c * columnWidth, y, columnWidth, h, headers[c], bold, Qt::black,
-                 centred);
+                 Qt::AlignHCenter | Qt::AlignVCenter);
         columnLines(y, y + h);
         y += h;
         for (const Row& r : t.rows) {
@@ -385,11 +384,11 @@ SummaryReport::Table SummaryReport::table(const QList<const Summary*>& columns) 
 
     Table t;
     for (const Summary* s : columns) {
-        const QString number = QString::number(s->measurement);
+        const QString n = QString::number(s->measurement);
         t.headers << (s->measurement == 0 ? text(Txt::StatsAll)
-                                          : text(Txt::SheetMeasurement) + u'\n' + number);
+                                          : text(Txt::SheetMeasurement) + u'\n' + n);
         t.shortHeaders << (s->measurement == 0 ? text(Txt::StatsAll)
-                                               : text(Txt::AnalysisMeasurement) + number);
+                                               : text(Txt::AnalysisMeasurement) + n);
     }
     const auto add = [&](const QString& label, int lines,
                          const std::function<QString(const Summary&)>& cell,

@@ -39,9 +39,6 @@ public:
 
     explicit SummaryReport(SummaryInput input);
 
-    const SummaryInput& input() const { return in_; }
-    // The statistics of the columns given (measurement 0: the whole set).
-    Table table(const QList<const Statistics::Summary*>& columns) const;
     int pageCount() const;
 
     // Sets the device to A4 portrait with 10 mm margins and paints every page; false when the
@@ -49,6 +46,8 @@ public:
     bool print(QPagedPaintDevice& device) const;
 
 private:
+    // The statistics of the columns given (measurement 0: the whole set).
+    Table table(const QList<const Statistics::Summary*>& columns) const;
     // The measurements of the first page's table, and of each table after it.
     struct Pages {
         QList<QList<const Statistics::Summary*>> tables; // the first page's first
