@@ -49,6 +49,8 @@ void BM_SummaryOfLargestDownload(benchmark::State& state) {
     SilentPrompt prompt;
     // No transport: the records come in as a download the table is given.
     MainSession session({time, clock, prompt, nullptr, Regional{}});
+    // The language given, so that no settings file is read or made in the current folder.
+    session.languageOverride = 'p';
     session.FormShow();
     const LoggerInfo info{.decimalsCode = 1,
                           .measurementType = 2,
