@@ -2,12 +2,12 @@
 // a minute apart): the typed view, the statistics with both limits, and a full redraw of the
 // analysis chart, whole and zoomed, with the cursor search a mouse move does. Each should stay
 // well under a frame (16 ms).
+#include "FontBenchmarkMain.h"
 #include "analysis/AnalysisChart.h"
 #include "analysis/Statistics.h"
 #include "records/RecordCells.h"
 #include "records/RecordView.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -82,12 +82,5 @@ BENCHMARK(BM_ChartRedrawZoomed)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    // The chart draws text, which needs the GUI library's fonts but no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithFonts(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "AnalysisChart.h"
 
+#include "AxisSteps.h"
 #include "base/AtomicFile.h"
 
 #include <QFileInfo>
@@ -29,28 +30,6 @@ const std::array<QColor, 8> kPalette = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0
 const QColor kUpperColour(220, 0, 0);
 const QColor kLowerColour(0, 0, 220);
 
-// A step of 1, 2 or 5 times a power of ten that gives about `ticks` intervals over `span`.
-double niceStep(double span, int ticks) {
-    const double raw = span / ticks;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double m : {1.0, 2.0, 5.0})
-        if (m * power >= raw)
-            return m * power;
-    return 10 * power;
-}
-
-// Time steps a clock reader expects, in seconds.
-double timeStep(double span, int ticks) {
-    static constexpr double kSteps[] = {1,     2,     5,     10,    15,     30,     60,
-                                        120,   300,   600,   900,   1800,   3600,   7200,
-                                        10800, 21600, 43200, 86400, 172800, 604800, 2592000};
-    const double raw = span / ticks;
-    for (const double s : kSteps)
-        if (s >= raw)
-            return s;
-    return niceStep(span, ticks);
-}
-
 QFont chartFont(double pixels) {
     QFont f;
     f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
@@ -62,8 +41,7 @@ QString decimalText(double v, double step, QChar decimalSeparator) {
     // Far limits (1e300) would give labels of hundreds of digits.
     if (step >= 1e9)
         return QString::number(v, 'g', 6).replace(u'.', decimalSeparator);
-    const int decimals = step >= 1 ? 0 : std::min(6, int(std::ceil(-std::log10(step) - 1e-9)));
-    return QString::number(v, 'f', decimals).replace(u'.', decimalSeparator);
+    return QString::number(v, 'f', AxisSteps::decimals(step)).replace(u'.', decimalSeparator);
 }
 
 // Cuts a segment to the part inside a rectangle (Liang-Barsky); false when no part is inside.
@@ -287,7 +265,7 @@ void AnalysisChart::paintAxes(QPainter& p, const QRectF& area) const {
     const QFontMetricsF fm(p.font());
     const QPen grid(QColor(225, 225, 225), 1);
 
-    const double yStep = niceStep(range_.y1 - range_.y0, 8);
+    const double yStep = AxisSteps::niceStep(range_.y1 - range_.y0, 8);
     for (double v = std::ceil(range_.y0 / yStep) * yStep; v <= range_.y1; v += yStep) {
         const double y = area.top() + (range_.y1 - v) / (range_.y1 - range_.y0) * area.height();
         p.setPen(grid);
@@ -301,7 +279,8 @@ void AnalysisChart::paintAxes(QPainter& p, const QRectF& area) const {
 
     const double span = range_.x1 - range_.x0;
     const int ticks = std::max(2, int(area.width() / 110));
-    const double xStep = timeAxis_ ? timeStep(span, ticks) : std::max(1.0, niceStep(span, ticks));
+    const double xStep = timeAxis_ ? AxisSteps::timeStep(span, ticks)
+                                   : std::max(1.0, AxisSteps::niceStep(span, ticks));
     for (double v = std::ceil(range_.x0 / xStep) * xStep; v <= range_.x1; v += xStep) {
         const double x = area.left() + (v - range_.x0) / span * area.width();
         p.setPen(grid);

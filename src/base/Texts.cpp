@@ -614,6 +614,51 @@ constexpr Row kRows[] = {
      "Límites rechazados: los resultados de los límites quedan vacíos hasta que se apliquen "
      "límites válidos.",
      "Limits refused: the results of the limits stay empty until valid limits are applied."},
+    // The summary report.
+    {Txt::RelatorioResumido1, "Relatório resumido", "Informe resumido", "Summary report"},
+    {Txt::SummaryTitle, "RELATÓRIO RESUMIDO", "INFORME RESUMIDO", "SUMMARY REPORT"},
+    {Txt::SummaryWithin, "DENTRO DOS LIMITES", "DENTRO DE LOS LÍMITES", "WITHIN LIMITS"},
+    {Txt::SummaryOutside, "FORA DOS LIMITES", "FUERA DE LOS LÍMITES", "OUT OF LIMITS"},
+    {Txt::SummaryNoLimits, "SEM LIMITES DEFINIDOS", "SIN LÍMITES DEFINIDOS", "NO LIMITS SET"},
+    {Txt::SummaryNoRecords, "SEM REGISTROS", "SIN REGISTROS", "NO RECORDS"},
+    // %1 announced, %2 expected from the configuration, %3 received.
+    {Txt::SummaryReceipt, "Registros anunciados: %1    esperados: %2    recebidos: %3",
+     "Registros anunciados: %1    esperados: %2    recibidos: %3",
+     "Records announced: %1    expected: %2    received: %3"},
+    // %1 the record count of the file's header, %2 expected, %3 read.
+    {Txt::SummaryFileReceipt, "Registros no cabeçalho do arquivo: %1    esperados: %2    lidos: %3",
+     "Registros en el encabezado del archivo: %1    esperados: %2    leídos: %3",
+     "Records in the file's header: %1    expected: %2    read: %3"},
+    {Txt::SummaryComplete, "completo", "completo", "complete"},
+    {Txt::SummaryStopped, "a transferência parou", "la transferencia se detuvo",
+     "the transfer stopped"},
+    {Txt::SummaryBeyondOneReply,
+     "%1 registros além do que um carregamento traz ficaram no registrador",
+     "%1 registros más allá de lo que trae una descarga quedaron en el registrador",
+     "%1 records beyond what one download carries stayed in the logger"},
+    // %1 the PC's date, time and UTC offset at the end of the download.
+    {Txt::SummaryDownloadedAt, "Carregado do registrador em %1", "Descargado del registrador el %1",
+     "Downloaded from the logger on %1"},
+    {Txt::SummaryArchiveId, "nº %1 no histórico", "n.º %1 en el histórico", "archive id %1"},
+    {Txt::SummaryModuleAddress, "Endereço do módulo", "Dirección del módulo", "Module address"},
+    {Txt::SummaryRecordsOutside, "Registros fora", "Registros fuera", "Records outside"},
+    {Txt::SummaryExcursions, "Excursões", "Excursiones", "Excursions"},
+    {Txt::SummaryTimeOutside, "Tempo fora", "Tiempo fuera", "Time outside"},
+    {Txt::SummaryFirstExcursion, "Primeira excursão", "Primera excursión", "First excursion"},
+    // %1 the limit with its unit.
+    {Txt::SummaryBelow, "Abaixo do limite inferior (%1)", "Debajo del límite inferior (%1)",
+     "Below the lower limit (%1)"},
+    {Txt::SummaryAbove, "Acima do limite superior (%1)", "Encima del límite superior (%1)",
+     "Above the upper limit (%1)"},
+    {Txt::SummaryMeasurementsRange, "Medições %1 a %2 de %3", "Mediciones %1 a %2 de %3",
+     "Measurements %1 to %2 of %3"},
+    {Txt::SummaryReviewed, "Revisado por", "Revisado por", "Reviewed by"},
+    {Txt::SummaryApproved, "Aprovado por", "Aprobado por", "Approved by"},
+    {Txt::SummaryDate, "Data", "Fecha", "Date"},
+    {Txt::SummaryPage, "Página %1 de %2", "Página %1 de %2", "Page %1 of %2"},
+    // %1 the program and its version, %2 the date, time and UTC offset of the page.
+    {Txt::SummaryMadeBy, "%1; página gerada em %2", "%1; página generada el %2",
+     "%1; page made on %2"},
 };
 
 // The main window's captions as designed, before the texts of the language are applied.

@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 
 #include "TerminalText.h"
+#include "base/BuildInfo.h"
 #include "link/SerialTransport.h"
 #include "link/TracingTransport.h"
 #include "records/DeviceListEditor.h"
@@ -152,6 +153,7 @@ bool CliRunner::startSession() {
     });
 
     s.languageOverride = options_.language;
+    s.programVersion = BuildInfo::versionLine("TERVIX");
     // The settings file's message is a warning: the command goes on.
     s.FormShow();
 

@@ -13,6 +13,7 @@
 class MainSession;
 struct Statistics;
 class QEventLoop;
+class QPagedPaintDevice;
 class QSocketNotifier;
 class QTextStream;
 
@@ -35,7 +36,8 @@ public:
     int clear();
     int chart();  // CliChartCommand.cpp
     int report(); // CliReportCommand.cpp
-    int stats();  // CliAnalysisCommands.cpp
+    int summary();
+    int stats(); // CliAnalysisCommands.cpp
     int plot();
     int doctor(); // CliDoctorCommand.cpp
 
@@ -95,6 +97,10 @@ private:
     // Writes a command's output once the logger is released; a failure is said (status 3).
     int writeAfterRelease(const QString& path, const QByteArray& bytes);
     int fail(const QString& message);
+    // Opens the command's data file, then writes the pages `paint` makes of it as PDF into
+    // the -o file; a file that cannot be read or written is said (status 3).
+    int pdfOfDataFile(const CommandArguments& args,
+                      const std::function<bool(QPagedPaintDevice&)>& paint);
 
     CliOptions options_;
     QTextStream& out_;

@@ -11,6 +11,7 @@
 #include "StatisticsWindow.h"
 #include "base/SettingsFile.h"
 #include "report/RecordReport.h"
+#include "report/SummaryReport.h"
 #include "session/MainSession.h"
 #include "session/MainViewState.h"
 
@@ -161,6 +162,19 @@ MainWindow::MainWindow(MainSession& session, QWidget* parent)
         const RecordReport report(session_.frxReport1GetValue(QStringLiteral("file")),
                                   session_.frxReport1GetValue(QStringLiteral("file1")),
                                   session_.frxReport1GetValue(QStringLiteral("file2")));
+        ReportPreviewDialog preview([&report](QPagedPaintDevice& d) { return report.print(d); },
+                                    ReportPreviewDialog::textsFor(session_.controls().UiLanguage),
+                                    this);
+        preview.exec();
+    });
+
+    // "Relatório resumido", beside "Imprimir" and enabled with it: the summary page in the
+    // same preview.
+    RelatorioResumido1_ = new QAction(this);
+    RelatorioResumido1_->setObjectName(QStringLiteral("RelatorioResumido1"));
+    Arquivo1_->insertAction(mnSair_, RelatorioResumido1_);
+    connect(RelatorioResumido1_, &QAction::triggered, this, [this] {
+        const SummaryReport report(session_.summaryInput());
         ReportPreviewDialog preview([&report](QPagedPaintDevice& d) { return report.print(d); },
                                     ReportPreviewDialog::textsFor(session_.controls().UiLanguage),
                                     this);
@@ -496,6 +510,8 @@ void MainWindow::render() {
     ExportarPlanilha1_->setText(session_.text(Txt::ExportarPlanilha1));
     ExportarPlanilha1_->setEnabled(v.ExportarCsv1.enabled);
     renderAction(Imprimir1_, v.Imprimir1);
+    RelatorioResumido1_->setText(session_.text(Txt::RelatorioResumido1));
+    RelatorioResumido1_->setEnabled(v.Imprimir1.enabled);
     renderAction(mnSair_, v.mnSair);
     renderAction(Grafico1_, v.Grafico1);
     for (const auto& [item, caption] :

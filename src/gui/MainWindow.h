@@ -60,6 +60,8 @@ private:
     QAction* Analise1_ = nullptr;          // "Análise": the interactive chart
     QAction* Estatisticas1_ = nullptr;     // "Estatísticas"
     QMenu* Idioma1_ = nullptr;             // "Idioma": the language of the next start
+    // "Relatório resumido": the summary report, the page to sign.
+    QAction* RelatorioResumido1_ = nullptr;
     QTableView* StringGrid1_ = nullptr;
 
     QLabel *Label1_ = nullptr, *Label2_ = nullptr, *Label3_ = nullptr, *Label4_ = nullptr,

@@ -113,6 +113,7 @@ int main(int argc, char* argv[]) {
     MainSession session({time, clock, prompt, std::move(transport), Regional::system()});
     if (!language.isEmpty())
         session.languageOverride = language.at(0).toLatin1();
+    session.programVersion = BuildInfo::versionLine("TERVIX");
     // The open-failure message offers what stands between this machine and the board.
     session.boardReport = [choice](char language) {
         return BoardDoctor::reportFor(choice, language);

@@ -1,5 +1,7 @@
 #include "ChartReport.h"
 
+#include "ReportPage.h"
+
 #include <QImage>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -8,13 +10,12 @@
 namespace ChartReport {
 
 bool print(QPagedPaintDevice& device, const QImage& picture) {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
     QPainter p;
-    if (!p.begin(&device))
+    const std::optional<ReportPage::Millimetres> mm =
+        ReportPage::begin(p, device, QPageLayout::Landscape);
+    if (!mm)
         return false;
-    const double perMm = device.logicalDpiY() / 25.4;
-    const QRectF frame(19 * perMm, 14 * perMm, 229 * perMm, 145 * perMm);
+    const QRectF frame = mm->rect(19, 14, 229, 145);
     p.fillRect(frame, Qt::white); // the frame is not transparent
     if (picture.isNull()) {
         p.setPen(Qt::gray);

@@ -1,5 +1,7 @@
 #include "RecordReport.h"
 
+#include "ReportPage.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -18,33 +20,19 @@ constexpr double kColumnWidth = 95;
 constexpr double kListingTop = kHeaderHeight;
 constexpr double kListingBottom = kPageHeight - kFooterHeight;
 
-QFont font(const QString& family, const char* fallback, double points, bool bold) {
-    QFont f;
-    f.setFamilies({family, QString::fromLatin1(fallback)});
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 QFont coverFont() {
-    return font(QStringLiteral("Arial"), "Liberation Sans", 12, true);
+    return ReportPage::arial(12, true);
 }
 QFont footerFont() {
-    return font(QStringLiteral("Arial"), "Liberation Sans", 8, false);
+    return ReportPage::arial(8);
 }
 QFont listingFont(bool bold) {
-    QFont f = font(QStringLiteral("Courier New"), "Liberation Mono", 8, bold);
+    QFont f = ReportPage::font(QStringLiteral("Courier New"), "Liberation Mono", 8, bold);
     f.setStyleHint(QFont::Monospace);
     return f;
 }
 
-struct Millimetres {
-    double perMm;
-    double operator()(double mm) const { return mm * perMm; }
-    QRectF rect(double x, double y, double w, double h) const {
-        return {(*this)(x), (*this)(y), (*this)(w), (*this)(h)};
-    }
-};
+using ReportPage::Millimetres;
 
 } // namespace
 
@@ -70,12 +58,11 @@ RecordReport::Layout RecordReport::layout(double lineHeightMm) const {
 }
 
 bool RecordReport::print(QPagedPaintDevice& device) const {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
     QPainter p;
-    if (!p.begin(&device))
+    const std::optional<Millimetres> started = ReportPage::begin(p, device, QPageLayout::Portrait);
+    if (!started)
         return false;
-    const Millimetres mm{device.logicalDpiY() / 25.4};
+    const Millimetres& mm = *started;
 
     const QFont listing = listingFont(false);
     const double lineHeight = QFontMetricsF(listing, &device).lineSpacing();

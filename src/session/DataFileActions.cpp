@@ -5,11 +5,13 @@
 #include "MainControls.h"
 #include "RecordTable.h"
 #include "base/AtomicFile.h"
+#include "base/InputFile.h"
 #include "records/CsvExport.h"
 #include "records/DataFile.h"
 #include "records/MeasurementUnits.h"
 #include "records/RecordCells.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -39,6 +41,17 @@ QString printable(QString text) {
         if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
             c = u'?';
     return text;
+}
+
+// The SHA-256 of a file's bytes as they are on disk, which the summary report prints so that
+// the file it stands for can be told apart; empty when the file cannot be read.
+QByteArray sha256Of(const QString& path) {
+    QFile file(path);
+    QString reason;
+    if (!InputFile::open(file, &reason))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return hash.addData(&file) ? hash.result() : QByteArray();
 }
 
 } // namespace
@@ -137,6 +150,8 @@ DataFileActions::Opened DataFileActions::Abrir1Click(const FileChooser& chooseFi
     table_.fileRowsAnnounced = 0;
     table_.fileRowsHeld = 0;
     table_.fileDatesMonthFirst = false;
+    table_.filePath = path;
+    table_.fileSha256.clear();
     const bool opened = read.status == DataFile::ReadStatus::Ok;
     if (opened) {
         const DataFile::Content& c = read.content;
@@ -153,6 +168,7 @@ DataFileActions::Opened DataFileActions::Abrir1Click(const FileChooser& chooseFi
         controls_.view.Label19 = c.equipmentText;
         table_.fileRecordCount = c.recordCount;
         table_.fileDatesMonthFirst = DataFile::monthFirstDates(c.columnTitles);
+        table_.fileSha256 = sha256Of(path);
 
         // Record lines beyond the table's row count are not shown.
         const int rowCount = c.tableRowCount();

@@ -7,6 +7,9 @@
 #include "base/SettingsFile.h"
 #include "link/SerialTransport.h"
 #include "records/MeasurementUnits.h"
+#include "records/RecordCells.h"
+
+#include <QFileInfo>
 
 MainSession::MainSession(Services services, QObject* parent)
     : QObject(parent), time_(services.time), clock_(services.clock), prompt_(services.prompt),
@@ -81,11 +84,47 @@ bool MainSession::setLimits(const QString& lower, const QString& upper, const QS
     return true;
 }
 
-Statistics MainSession::statistics() const {
+Statistics MainSession::statistics(const Limits& limits) const {
     return Statistics::of(
         recordView(),
         Statistics::Quantity::of(table_.loggerInfo.measurementType, table_.loggerInfo.unitCode),
-        limits());
+        limits);
+}
+
+SummaryInput MainSession::summaryInput(const Limits& limits) const {
+    const MainViewState& v = controls_.view;
+    const LoggerInfo& info = table_.loggerInfo;
+    SummaryInput in;
+    in.fields = {v.Edit3.text, v.Edit4.text, v.Edit5.text, v.Edit1.text};
+    in.logger = {v.Label19,
+                 v.Label13,
+                 v.Label14,
+                 info.recordsPerMeasurement,
+                 info.storedMeasurements,
+                 info.configuredMeasurements,
+                 RecordCells::decimalPlaces(info.decimalsCode)};
+    const int expected = info.storedMeasurements * info.recordsPerMeasurement;
+    if (const Download* d = table_.shownDownload()) {
+        in.address = d->address;
+        in.wire = SummaryInput::FromWire{d->finishedLocal, d->utcOffsetSeconds, std::nullopt};
+        in.receipt = d->receipt;
+    } else if (table_.RecordOrigin == RecordOriginKind::FromFile) {
+        in.file = SummaryInput::FromFile{QFileInfo(table_.filePath).fileName(), table_.fileSha256};
+        in.receipt =
+            DownloadReceipt{table_.fileRecordCount, expected, recordView().recordCount(), false};
+    }
+    in.statistics = statistics(limits);
+    in.limits = limits;
+    in.records = recordView();
+    if (const QString left =
+            StatisticsFormat::unreadable(in.statistics, records(), text(Txt::StatsRecordDamaged));
+        !left.isEmpty())
+        in.notes << left;
+    in.language = controls_.UiLanguage;
+    in.regional = table_.regional();
+    in.program = programVersion;
+    in.madeAt = clock_.now();
+    return in;
 }
 
 void MainSession::refreshValueMarks() {

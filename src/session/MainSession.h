@@ -17,6 +17,7 @@
 #include "link/UsbInterface.h"
 #include "protocol/LoggerConfig.h"
 #include "records/DeviceListEditor.h"
+#include "report/SummaryInput.h"
 
 #include <QObject>
 
@@ -54,6 +55,8 @@ public:
     // The window follows the message of a failed write with the reset's own; the command
     // line says the failure once.
     bool showsResetMessage = true;
+    // The program and its version, as the pages it makes name it.
+    QString programVersion = QStringLiteral("TERVIX");
 
     // --- main window ---
     // The main window is shown for the first time: settings, texts, initial state.
@@ -206,7 +209,12 @@ public:
     // none); a text that is no number, a lower limit above the upper one or a delay that is
     // no whole minutes is refused with a message and the limits in use stay.
     bool setLimits(const QString& lower, const QString& upper, const QString& delay = QString());
-    Statistics statistics() const;
+    Statistics statistics() const { return statistics(limits()); }
+    Statistics statistics(const Limits& limits) const;
+    // What the summary report shows of the record set, with the limits in use or those
+    // given (the command line's).
+    SummaryInput summaryInput() const { return summaryInput(limits()); }
+    SummaryInput summaryInput(const Limits& limits) const;
     // The record table as typed values (dates with their year, values as numbers), built
     // again only after the table or what it is read with changed.
     const RecordView& recordView() const { return table_.recordView(); }

@@ -6,6 +6,7 @@
 #include "records/RecordSet.h"
 #include "records/RecordView.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -35,6 +36,10 @@ public:
     int fileRowsHeld = 0;
     // The record dates of the data file last opened are month first (English interface).
     bool fileDatesMonthFirst = false;
+    // The data file last opened, as the user named it, and the SHA-256 of its bytes (empty
+    // when it could not be read).
+    QString filePath;
+    QByteArray fileSha256;
     // The configuration dialog's records field (Edit2) and measurements field (Edit1); every
     // configuration reply writes the logger's counts into them.
     struct {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -22,6 +24,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -234,6 +237,38 @@ private slots:
         QCOMPARE(progress->value(), 1220);
         QCOMPARE(progress->maximum(), 3713);
         QCOMPARE(progress->text(), QString("1 220 de 3 713 registros"));
+    }
+
+    // "Relatório resumido" stands after "Imprimir", is enabled with it, and shows the summary
+    // page in the print preview.
+    void summaryReportItemFollowsPrint() {
+        Rig rig;
+        rig.show();
+        auto* print = rig.get<QAction>("Imprimir1");
+        auto* summary = rig.get<QAction>("RelatorioResumido1");
+        const QList<QAction*> items = rig.get<QMenu>("Arquivo1")->actions();
+        QCOMPARE(items.indexOf(summary), items.indexOf(print) + 1);
+        QCOMPARE(summary->text(), QString::fromUtf8("Relatório resumido"));
+        for (const bool enabled : {true, false, true}) {
+            rig.s().controls().view.Imprimir1.enabled = enabled;
+            emit rig.s().viewChanged();
+            QCOMPARE(summary->isEnabled(), enabled);
+        }
+
+        QString shown;
+        int pages = 0;
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            shown = preview->objectName();
+            if (auto* pagesView = preview->findChild<QPrintPreviewWidget*>())
+                pages = pagesView->pageCount();
+            preview->reject();
+        });
+        summary->trigger();
+        QCOMPARE(shown, QString("ReportPreview"));
+        QCOMPARE(pages, 1);
     }
 
     void captionsFollowTheLanguage_data() {

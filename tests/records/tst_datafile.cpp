@@ -75,12 +75,6 @@ struct Session : SessionFixture {
     explicit Session(char language = 'p', Regional regional = {})
         : SessionFixture(language, {}, regional) {}
 
-    void deliver(const QByteArray& bytes) {
-        s().poll().setReceiveMode(ReceiveModeKind::Frame);
-        fake->incoming = bytes;
-        s().poll().start();
-        s().guarded([this] { s().Timer2Timer(); });
-    }
     void download(const Logger& logger = {}) {
         s().FormShow();
         s().Button2Click();

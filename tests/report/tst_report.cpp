@@ -5,13 +5,12 @@
 #include "report/ChartReport.h"
 #include "report/RecordReport.h"
 #include "report/ReportVariables.h"
+#include "support/Poppler.h"
 #include "support/SessionFixture.h"
 
 #include <QImage>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <optional>
@@ -29,23 +28,10 @@ void fillRecords(RecordSet& records, int n) {
     records.replaceRowsFrom(1, rows);
 }
 
-// Runs a tool; its standard output, or nullopt when it failed.
-std::optional<QString> run(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // Rendering a PDF page may move a channel by a step or two.
 bool near(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
            std::abs(a.blue() - b.blue()) <= 3;
-}
-
-bool havePoppler() {
-    return !QStandardPaths::findExecutable("pdftotext").isEmpty();
 }
 
 } // namespace
@@ -137,7 +123,7 @@ void TestReport::pagination() {
 }
 
 void TestReport::recordReportPdf() {
-    if (!havePoppler())
+    if (!Poppler::installed())
         QSKIP("pdftotext is not installed");
     QTemporaryDir dir;
     RecordSet r;
@@ -151,7 +137,7 @@ void TestReport::recordReportPdf() {
         writer.setResolution(300);
         QVERIFY(report.print(writer));
     }
-    const QString info = run("pdfinfo", {pdf}).value_or(QString());
+    const QString info = Poppler::run("pdfinfo", {pdf}).value_or(QString());
     const QRegularExpressionMatch pages = QRegularExpression("Pages:\\s+(\\d+)").match(info);
     QVERIFY(pages.hasMatch());
     const int pageCount = pages.captured(1).toInt();
@@ -160,7 +146,7 @@ void TestReport::recordReportPdf() {
                  info.contains(QRegularExpression("Page size:\\s+595")),
              qPrintable(info)); // A4 portrait
 
-    const QString text = run("pdftotext", {"-layout", pdf, "-"}).value_or(QString());
+    const QString text = Poppler::run("pdftotext", {"-layout", pdf, "-"}).value_or(QString());
     const QStringList perPage = text.split('\f', Qt::SkipEmptyParts);
     QCOMPARE(perPage.size(), pageCount);
     for (int p = 0; p < pageCount; ++p)
@@ -177,7 +163,7 @@ void TestReport::recordReportPdf() {
 }
 
 void TestReport::chartReportShowsPicture() {
-    if (!havePoppler())
+    if (!Poppler::installed())
         QSKIP("pdftoppm is not installed");
     QTemporaryDir dir;
     for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
@@ -188,10 +174,11 @@ void TestReport::chartReportShowsPicture() {
             QPdfWriter writer(pdf);
             QVERIFY(ChartReport::print(writer, picture));
         }
-        const QString info = run("pdfinfo", {pdf}).value_or(QString());
+        const QString info = Poppler::run("pdfinfo", {pdf}).value_or(QString());
         QVERIFY2(info.contains(QRegularExpression("Page size:\\s+84[12](\\.\\d+)? x 595")),
                  qPrintable(info)); // A4 landscape
-        QVERIFY(run("pdftoppm", {"-r", "20", "-png", "-singlefile", pdf, dir.filePath("page")}));
+        QVERIFY(Poppler::run("pdftoppm",
+                             {"-r", "20", "-png", "-singlefile", pdf, dir.filePath("page")}));
         const QImage page(dir.filePath("page.png"));
         QVERIFY(!page.isNull());
         QVERIFY(page.width() > page.height());

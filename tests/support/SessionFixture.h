@@ -39,6 +39,14 @@ struct SessionFixture {
     ~SessionFixture() { QDir::setCurrent(QDir::tempPath()); }
 
     MainSession& s() { return *session; }
+    // Bytes of the scripted transport's logger, read by one tick of the receive poll as a reply
+    // frame.
+    void deliver(const QByteArray& bytes) {
+        s().poll().setReceiveMode(ReceiveModeKind::Frame);
+        fake->incoming = bytes;
+        s().poll().start();
+        s().guarded([this] { s().Timer2Timer(); });
+    }
     const MainViewState& v() const { return session->view(); }
 
     QTemporaryDir dir;
