@@ -112,11 +112,11 @@ const QList<CliOptions::Command>& CliOptions::commands() {
          "            the record report of a data file (cover and listing) as PDF\n",
          false, true, &CliRunner::report},
         {"summary",
-         "  summary FILE -o OUT.pdf [--lower X] [--upper Y]\n"
+         "  summary FILE -o OUT.pdf [--lower X] [--upper Y] [--delay MIN]\n"
          "            the summary report of a data file as PDF: one page to sign with the\n"
          "            receipt, the verdict against the limits given, the statistics of each\n"
          "            measurement and a chart of all of them; the tables of measurements\n"
-         "            beyond ten continue on further pages\n",
+         "            beyond ten continue on further pages; --delay MIN as for stats\n",
          false, true, &CliRunner::summary},
         {"stats",
          "  stats FILE [--lower X] [--upper Y] [--delay MIN] [--json]\n"

@@ -43,12 +43,13 @@ int CliRunner::report() {
 }
 
 int CliRunner::summary() {
-    const CommandArguments args(
-        options_,
-        {CommandArguments::output(), CommandArguments::lower(), CommandArguments::upper()}, 1);
+    const CommandArguments args(options_,
+                                {CommandArguments::output(), CommandArguments::lower(),
+                                 CommandArguments::upper(), CommandArguments::delay()},
+                                1);
     if (!args.ok())
         return CliOptions::BadUsage;
-    const std::optional<Limits> limits = args.limits();
+    const std::optional<Limits> limits = args.limits(true);
     if (!limits)
         return CliOptions::BadUsage;
     return pdfOfDataFile(args, [&](QPagedPaintDevice& device) {

@@ -225,6 +225,9 @@ public:
         for (const auto& [caption, value] : sides)
             if (value)
                 limits << text(caption) + u' ' + limitText(*value) + u' ' + unit;
+        // Shorter excursions were not counted: the page says so beside the limits.
+        if (in_.limits.any() && in_.limits.delayMinutes > 0)
+            limits << text(Txt::StatsDelay) + u' ' + QString::number(in_.limits.delayMinutes);
         draw(0, y + 11, kPageWidth, 4.5, limits.join(QStringLiteral("      ")),
              ReportPage::arial(8), Qt::black, Qt::AlignHCenter | Qt::AlignVCenter);
         return y + kVerdictHeight;

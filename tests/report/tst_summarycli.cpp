@@ -161,14 +161,18 @@ void TestSummaryCli::initTestCase() {
 
 void TestSummaryCli::figuresAreThoseOfStats_data() {
     QTest::addColumn<QString>("language");
-    QTest::newRow("i") << "i";
-    QTest::newRow("p") << "p";
+    QTest::addColumn<QStringList>("delay");
+    QTest::newRow("i") << "i" << QStringList{};
+    QTest::newRow("p") << "p" << QStringList{};
+    QTest::newRow("i, excursions shorter than 5 minutes ignored")
+        << "i" << QStringList{"--delay", "5"};
 }
 
 void TestSummaryCli::figuresAreThoseOfStats() {
     QFETCH(QString, language);
+    QFETCH(QStringList, delay);
     const Captions& c = language == u"i" ? kEnglish : kPortuguese;
-    const QStringList limits = {"--lower", "1", "--upper", "8"};
+    const QStringList limits = QStringList{"--lower", "1", "--upper", "8"} + delay;
 
     const Result stats = cli(QStringList{"stats", dataFile_, "--json"} + limits);
     QCOMPARE(stats.exitCode, 0);
@@ -186,6 +190,9 @@ void TestSummaryCli::figuresAreThoseOfStats() {
     const Result text = run("pdftotext", {"-layout", pdf, "-"});
     QCOMPARE(text.exitCode, 0);
     PageTable table(QString::fromUtf8(text.out));
+    // A delay is named beside the limits.
+    QCOMPARE(QString::fromUtf8(text.out).contains("Ignore excursions shorter than (min): 5"),
+             !delay.isEmpty());
 
     const auto when = [&](const QJsonValue& iso) {
         const QDateTime t = QDateTime::fromString(iso.toString(), Qt::ISODate);
