@@ -12,12 +12,6 @@
 
 #include <optional>
 
-Statistics CliRunner::statistics(const Limits& limits) const {
-    const LoggerInfo& info = session_->loggerInfo();
-    return Statistics::of(session_->recordView(),
-                          Statistics::Quantity::of(info.measurementType, info.unitCode), limits);
-}
-
 int CliRunner::stats() {
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object."));
     const CommandArguments args(
@@ -31,7 +25,7 @@ int CliRunner::stats() {
     if (const int status = openDataFile(args.file()); status != CliOptions::Success)
         return status;
 
-    const Statistics st = statistics(*limits);
+    const Statistics st = session_->statistics(*limits);
     // The statistics stand for the records that parse; the first that does not is named.
     const QString unreadable = StatisticsFormat::unreadable(
         st, session_->records(), session_->text(Txt::StatsRecordDamaged));

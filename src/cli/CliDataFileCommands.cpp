@@ -192,9 +192,10 @@ int CliRunner::exportRecords() {
     DataFileActions& files = session_->files();
     const bool written =
         spreadsheet
-            ? files.exportSpreadsheet(
-                  path, StatisticsFormat::sheet(statistics(*limits), *limits, session_->records(),
-                                                session_->controls().UiLanguage))
+            ? files.exportSpreadsheet(path,
+                                      StatisticsFormat::sheet(session_->statistics(*limits),
+                                                              *limits, session_->records(),
+                                                              session_->controls().UiLanguage))
             : files.exportCsv(
                   path, args.isSet(regional)
                             ? CsvExport::Style::regional(session_->regional().decimalSeparator)

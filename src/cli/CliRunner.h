@@ -11,7 +11,6 @@
 #include <memory>
 
 class MainSession;
-struct Statistics;
 class QEventLoop;
 class QPagedPaintDevice;
 class QSocketNotifier;
@@ -73,9 +72,6 @@ private:
     // A file read only in part, or shown only in part, is said on stderr. An `output` that
     // is the data file itself is refused (status 3) before the file is read.
     int openDataFile(const QString& path, const QString& output = {});
-    // The statistics of the record set shown, with the limits given on the command line
-    // (CliAnalysisCommands.cpp).
-    Statistics statistics(const Limits& limits) const;
 
     // Opens the interface and links to the logger up to its configuration reply.
     int connect();
