@@ -34,6 +34,10 @@ struct SavedFileEntry {
     QByteArray sha256; // of the file's bytes, lower-case hex
     QDateTime savedLocal;
     int utcOffsetSeconds = 0;
+
+    // The entry for `bytes` written to `path` with `fields` at `now` (local time).
+    static SavedFileEntry of(const QString& path, const QByteArray& bytes,
+                             const DataFile::ReportFields& fields, const QDateTime& now);
 };
 
 // An existing data file kept in the archive, bytes and all.
@@ -47,6 +51,10 @@ struct ImportEntry {
     int equipment = 0;
     QDateTime importedLocal;
     int utcOffsetSeconds = 0;
+
+    // The entry for the data file `bytes` read from `path`, which read as `content`.
+    static ImportEntry of(const QString& path, const QByteArray& bytes,
+                          const DataFile::Content& content, const QDateTime& now);
 };
 
 // A download as the archive holds it.
@@ -99,10 +107,11 @@ struct ArchivedRecord {
 struct ArchiveProblem {
     enum Kind {
         None,
-        CannotOpen,   // the file or folder cannot be opened (missing, unreadable, read-only)
-        NotAnArchive, // a file that is something else; it is left as it is
-        NewerSchema,  // written by a newer program
-        WriteFailed,  // a write did not go through (disk full, read-only, locked too long)
+        CannotOpen,      // the file or folder cannot be opened (missing, unreadable, read-only)
+        NotAnArchive,    // a file that is something else; it is left as it is
+        NewerSchema,     // written by a newer program
+        WriteFailed,     // a write did not go through (disk full, read-only, locked too long)
+        UnknownDownload, // a saved file names a download this store does not hold
         ReadFailed,
         Unreachable,  // the server does not answer at its address
         LoginRefused, // the server refuses the user or password

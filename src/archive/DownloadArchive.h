@@ -13,8 +13,9 @@ public:
     virtual QString location() const = 0;
     virtual ArchiveProblem open() = 0;
 
-    // Keeps a download with its typed records, links it to the earlier download of the same
-    // equipment whose records it repeats, and chains its hash to the last row's. Fills in
+    // Keeps a download with its typed records, links it to the equipment's last download when
+    // it begins with every record of that one (the logger was not cleared), and chains its
+    // hash to the last row's. Fills in
     // the id, uid (unless one is given: a download pushed from another store keeps its own,
     // and with it overlapsUid and repeated), link and hashes.
     virtual ArchiveProblem addDownload(ArchivedDownload& entry) = 0;

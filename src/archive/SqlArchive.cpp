@@ -37,6 +37,15 @@ QDateTime localTime(const QString& text, int offsetSeconds) {
     return QDateTime(wall.date(), wall.time(), Qt::OffsetFromUTC, offsetSeconds);
 }
 
+// A text column never takes NULL: an empty text from the program is an empty text.
+QVariant text(const QString& s) {
+    return s.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(s);
+}
+
+QVariant blob(const QByteArray& b) {
+    return b.isNull() ? QVariant(QByteArray("", 0)) : QVariant(b);
+}
+
 QString newUid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
@@ -367,8 +376,11 @@ ArchiveProblem SqlArchive::addDownload(ArchivedDownload& entry) {
                 Download earlier;
                 earlier.reply = q.value(2).toByteArray();
                 earlier.announcedLength = uint32_t(q.value(3).toLongLong());
-                const int k = commonPrefix(replyRecords(earlier), e.download.records);
-                if (k > 0) {
+                // A logger that kept its records sends every one of them again, first; one
+                // that was cleared may start alike by chance, but not all the way.
+                const QList<LoggerReply::Record> before = replyRecords(earlier);
+                const int k = commonPrefix(before, e.download.records);
+                if (k > 0 && k == before.size()) {
                     e.overlapsId = q.value(0).toLongLong();
                     e.overlapsUid = q.value(1).toString();
                     e.repeated = k;
@@ -400,10 +412,10 @@ ArchiveProblem SqlArchive::addDownload(ArchivedDownload& entry) {
         for (const QVariant& v : std::initializer_list<QVariant>{
                  e.uid,
                  i.equipmentNumber,
-                 d.address,
+                 text(d.address),
                  d.finishedLocal.toString(kLocalTimeFormat),
                  d.utcOffsetSeconds,
-                 e.origin.host,
+                 text(e.origin.host),
                  QString(QChar::fromLatin1(e.origin.language)),
                  i.decimalsCode,
                  i.measurementType,
@@ -415,7 +427,7 @@ ArchiveProblem SqlArchive::addDownload(ArchivedDownload& entry) {
                  i.storedMeasurements,
                  qint64(d.announcedLength),
                  qint64(d.receivedLength),
-                 d.reply,
+                 blob(d.reply),
                  d.receipt.announced,
                  d.receipt.expected,
                  d.receipt.received,
@@ -498,8 +510,8 @@ ArchiveProblem SqlArchive::addSavedFile(SavedFileEntry& entry) {
             if (!q.exec())
                 return failure(q, ArchiveProblem::WriteFailed);
             if (!q.next())
-                return {ArchiveProblem::WriteFailed,
-                        QStringLiteral("no download %1 is kept").arg(f.downloadUid)};
+                return {ArchiveProblem::UnknownDownload,
+                        QStringLiteral("no download %1 is kept here").arg(f.downloadUid)};
             f.downloadId = q.value(0).toLongLong();
         }
         q.prepare(QStringLiteral(
@@ -507,8 +519,8 @@ ArchiveProblem SqlArchive::addSavedFile(SavedFileEntry& entry) {
             "issue_date, sha256, saved_local, utc_offset) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
             "RETURNING id"));
         for (const QVariant& v : std::initializer_list<QVariant>{
-                 f.uid, f.downloadId, f.path, f.fields.title, f.fields.objective,
-                 f.fields.responsible, f.fields.date, QString::fromLatin1(f.sha256),
+                 f.uid, f.downloadId, text(f.path), text(f.fields.title), text(f.fields.objective),
+                 text(f.fields.responsible), text(f.fields.date), QString::fromLatin1(f.sha256),
                  f.savedLocal.toString(kLocalTimeFormat), f.utcOffsetSeconds})
             q.addBindValue(v);
         if (!q.exec() || !q.next())
@@ -546,9 +558,10 @@ ArchiveProblem SqlArchive::addImport(ImportEntry& entry, bool* alreadyKept) {
             "issue_date, equipment, imported_local, utc_offset) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
             "?, ?, ?) RETURNING id"));
         for (const QVariant& v : std::initializer_list<QVariant>{
-                 f.uid, f.path, QString::fromLatin1(f.sha256), f.content, f.fields.title,
-                 f.fields.objective, f.fields.responsible, f.fields.date, f.equipment,
-                 f.importedLocal.toString(kLocalTimeFormat), f.utcOffsetSeconds})
+                 f.uid, text(f.path), QString::fromLatin1(f.sha256), f.content,
+                 text(f.fields.title), text(f.fields.objective), text(f.fields.responsible),
+                 text(f.fields.date), f.equipment, f.importedLocal.toString(kLocalTimeFormat),
+                 f.utcOffsetSeconds})
             q.addBindValue(v);
         if (!q.exec() || !q.next())
             return failure(q, ArchiveProblem::WriteFailed);

@@ -181,8 +181,9 @@ private slots:
         const ArchivedDownload first = keep(7, 100, 1);
         const ArchivedDownload second = keep(7, 130, 1);
         const ArchivedDownload third = keep(7, 150, 1);
-        const ArchivedDownload other = keep(8, 130, 1);  // the same records, another logger
-        const ArchivedDownload cleared = keep(7, 40, 2); // the logger was cleared since
+        const ArchivedDownload other = keep(8, 130, 1);   // the same records, another logger
+        const ArchivedDownload shorter = keep(8, 100, 1); // begins alike, but not all of it
+        const ArchivedDownload cleared = keep(7, 40, 2);  // the logger was cleared since
         QCOMPARE(first.overlapsId, 0);
         QCOMPARE(second.overlapsId, first.id);
         QCOMPARE(second.repeated, 100);
@@ -190,6 +191,7 @@ private slots:
         QCOMPARE(third.overlapsId, second.id);
         QCOMPARE(third.repeated, 130);
         QCOMPARE(other.overlapsId, 0);
+        QCOMPARE(shorter.overlapsId, 0);
         QCOMPARE(cleared.overlapsId, 0);
 
         int rows = 0;
@@ -197,7 +199,7 @@ private slots:
             QVERIFY(q.exec("SELECT count(*) FROM records") && q.next());
             rows = q.value(0).toInt();
         });
-        QCOMPARE(rows, 100 + 30 + 20 + 130 + 40);
+        QCOMPARE(rows, 100 + 30 + 20 + 130 + 100 + 40);
 
         ArchivedDownload back;
         bool found = false;
@@ -214,12 +216,12 @@ private slots:
 
         QList<DownloadSummary> list;
         QVERIFY(!archive.list({}, &list));
-        QCOMPARE(list[2].repeated, 130);
-        QCOMPARE(list[2].overlapsId, second.id);
+        QCOMPARE(list[3].repeated, 130);
+        QCOMPARE(list[3].overlapsId, second.id);
         VerifyReport report;
         QVERIFY(!archive.verify(&report));
         QVERIFY2(report.intact(), qPrintable(report.firstBadReason));
-        QCOMPARE(report.downloads, 5);
+        QCOMPARE(report.downloads, 6);
     }
 
     // Whatever is changed behind the program's back, verify names the first row that does not
