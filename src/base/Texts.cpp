@@ -572,6 +572,48 @@ constexpr Row kRows[] = {
      "The chosen language applies from the next start of the program."},
     {Txt::LanguageCannotSave, "O idioma não pôde ser gravado: %1\n",
      "El idioma no se pudo grabar: %1\n", "The language could not be written: %1\n"},
+
+    // The archive of every download. %1 the archive (a file or a server), %2 why (one of the
+    // reasons below, then what the database said).
+    {Txt::ArchiveDownloadNotKept,
+     "O carregamento não foi guardado no histórico %1: %2\nOs registros continuam na janela; "
+     "salve-os em um arquivo.",
+     "La descarga no se guardó en el historial %1: %2\nLos registros siguen en la ventana; "
+     "guárdelos en un archivo.",
+     "The download was not kept in the archive %1: %2\nThe records stay in the window; save "
+     "them to a file."},
+    {Txt::ArchiveSavedFileNotKept,
+     "O arquivo foi salvo, mas não foi registrado no histórico %1: %2",
+     "El archivo se guardó, pero no se registró en el historial %1: %2",
+     "The file was saved but not recorded in the archive %1: %2"},
+    {Txt::ArchiveImportNotKept, "O arquivo foi aberto, mas não foi guardado no histórico %1: %2",
+     "El archivo se abrió, pero no se guardó en el historial %1: %2",
+     "The file was opened but not kept in the archive %1: %2"},
+    {Txt::ArchiveServerTrouble,
+     "O servidor do histórico %1 não recebeu os carregamentos: %2\nEles estão guardados neste "
+     "computador e serão enviados quando o servidor responder.",
+     "El servidor del historial %1 no recibió las descargas: %2\nEstán guardadas en este "
+     "equipo y se enviarán cuando el servidor responda.",
+     "The archive server %1 did not take the downloads: %2\nThey are kept on this computer and "
+     "will be sent when the server answers."},
+    {Txt::ArchiveCannotOpen, "o arquivo não pode ser aberto", "el archivo no se puede abrir",
+     "the file cannot be opened"},
+    {Txt::ArchiveNotAnArchive, "o arquivo não é um histórico do TERVIX ou está danificado",
+     "el archivo no es un historial de TERVIX o está dañado",
+     "the file is not a TERVIX archive or is damaged"},
+    {Txt::ArchiveNewerSchema, "o histórico foi escrito por uma versão mais nova do programa",
+     "el historial fue escrito por una versión más nueva del programa",
+     "the archive was written by a newer version of the program"},
+    {Txt::ArchiveWriteFailed, "a gravação falhou", "la escritura falló", "writing failed"},
+    {Txt::ArchiveReadFailed, "a leitura falhou", "la lectura falló", "reading failed"},
+    {Txt::ArchiveUnknownDownload, "o carregamento não está no histórico",
+     "la descarga no está en el historial", "the download is not in the archive"},
+    {Txt::ArchiveUnreachable, "o servidor não responde", "el servidor no responde",
+     "the server does not answer"},
+    {Txt::ArchiveLoginRefused, "o servidor recusou o usuário ou a senha",
+     "el servidor rechazó el usuario o la contraseña", "the server refused the user or password"},
+    {Txt::ArchiveTimedOut, "o servidor demorou demais para responder",
+     "el servidor tardó demasiado en responder", "the server took too long to answer"},
 };
 
 // The main window's captions as designed, before the texts of the language are applied.

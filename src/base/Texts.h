@@ -352,6 +352,21 @@ enum class Txt {
     SheetRowsAnnounced,
     SheetRowsRead,
 
+    // The archive of every download: what could not be kept, and why.
+    ArchiveDownloadNotKept,
+    ArchiveSavedFileNotKept,
+    ArchiveImportNotKept,
+    ArchiveServerTrouble,
+    ArchiveCannotOpen,
+    ArchiveNotAnArchive,
+    ArchiveNewerSchema,
+    ArchiveWriteFailed,
+    ArchiveReadFailed,
+    ArchiveUnknownDownload,
+    ArchiveUnreachable,
+    ArchiveLoginRefused,
+    ArchiveTimedOut,
+
     Count
 };
 

@@ -88,6 +88,8 @@ void DataFileActions::Salvarcomo1Click(const FileChooser& chooseFile) {
         controls_.say(problem);
         return;
     }
+    if (fileSaved)
+        fileSaved(path, content);
 
     controls_.view.caption = captionFor(path);
     // The fields keep the text as written, the line end of the report fields included.
@@ -114,21 +116,10 @@ void DataFileActions::Abrir1Click(const FileChooser& chooseFile) {
     // Nothing of a file that is not a data file is shown: the window stays cleared. The
     // message names the file, as every message about a file does.
     const QString name = QDir::toNativeSeparators(path);
-    switch (read.status) {
-    case DataFile::ReadStatus::Foreign:
-        controls_.say(controls_.text(Txt::DataFileForeign) + name);
+    if (read.status != DataFile::ReadStatus::Ok &&
+        read.status != DataFile::ReadStatus::CannotOpen) {
+        controls_.say(readProblem(path, read, controls_.UiLanguage));
         return;
-    case DataFile::ReadStatus::TooShort:
-        controls_.say(controls_.text(Txt::DataFileTooShort) + name);
-        return;
-    case DataFile::ReadStatus::NotANumber:
-        controls_.say(controls_.text(Txt::DataFileNotANumber)
-                          .arg(QString::number(read.badLine), printable(read.badText)) +
-                      name);
-        return;
-    case DataFile::ReadStatus::Ok:
-    case DataFile::ReadStatus::CannotOpen:
-        break;
     }
 
     table_.RecordOrigin = RecordOriginKind::FromFile;
@@ -166,6 +157,8 @@ void DataFileActions::Abrir1Click(const FileChooser& chooseFile) {
         // What was read is shown all the same; the status bar says that it is not all.
         if (const QString warning = openedFileWarning(); !warning.isEmpty())
             controls_.view.StatusBar1[2] = warning;
+        if (fileOpened)
+            fileOpened(path, c);
     }
 
     // A file that cannot be opened still ends here, with the cleared record set (a pressure
@@ -181,8 +174,28 @@ void DataFileActions::Abrir1Click(const FileChooser& chooseFile) {
     if (opened)
         controls_.changed();
     else
-        controls_.say(controls_.text(Txt::FileCannotBeOpened) + name + QStringLiteral(": ") +
-                      read.reason);
+        controls_.say(readProblem(path, read, controls_.UiLanguage));
+}
+
+QString DataFileActions::readProblem(const QString& path, const DataFile::ReadResult& read,
+                                     char language) {
+    const QString name = QDir::toNativeSeparators(path);
+    const auto text = [language](Txt id) { return Texts::text(id, language); };
+    switch (read.status) {
+    case DataFile::ReadStatus::Foreign:
+        return text(Txt::DataFileForeign) + name;
+    case DataFile::ReadStatus::TooShort:
+        return text(Txt::DataFileTooShort) + name;
+    case DataFile::ReadStatus::NotANumber:
+        return text(Txt::DataFileNotANumber)
+                   .arg(QString::number(read.badLine), printable(read.badText)) +
+               name;
+    case DataFile::ReadStatus::CannotOpen:
+        return text(Txt::FileCannotBeOpened) + name + QStringLiteral(": ") + read.reason;
+    case DataFile::ReadStatus::Ok:
+        break;
+    }
+    return {};
 }
 
 QString DataFileActions::openedFileWarning() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArchiveActions.h"
 #include "BleLink.h"
 #include "ChartActions.h"
 #include "DataFileActions.h"
@@ -158,6 +159,9 @@ public:
     RecordTable& table() { return table_; }
     const RecordTable& table() const { return table_; }
     DataFileActions& files() { return files_; }
+    // The archive every download is kept in (none until one is given).
+    ArchiveActions& archive() { return archive_; }
+    const ArchiveActions& archive() const { return archive_; }
 
     // --- analysis: statistics and limits over the typed view ---
     // Where the limits are kept (limits.ini unless replaced before FormShow).
@@ -218,4 +222,5 @@ private:
     ChartActions chart_;
     ReportActions reports_;
     LimitStore limitStore_;
+    ArchiveActions archive_;
 };
