@@ -110,7 +110,8 @@ struct ArchiveProblem {
         CannotOpen,      // the file or folder cannot be opened (missing, unreadable, read-only)
         NotAnArchive,    // a file that is something else; it is left as it is
         NewerSchema,     // written by a newer program
-        WriteFailed,     // a write did not go through (disk full, read-only, locked too long)
+        ReadOnly,        // the file or its folder cannot be written
+        WriteFailed,     // a write did not go through (disk full, locked too long)
         UnknownDownload, // a saved file names a download this store does not hold
         ReadFailed,
         Unreachable,  // the server does not answer at its address

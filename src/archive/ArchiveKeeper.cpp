@@ -9,7 +9,7 @@ ArchiveKeeper::~ArchiveKeeper() = default;
 
 SqliteArchive& ArchiveKeeper::local() {
     if (!local_)
-        local_ = std::make_unique<SqliteArchive>(location_.localPath);
+        local_ = std::make_unique<SqliteArchive>(location_.localFile());
     return *local_;
 }
 

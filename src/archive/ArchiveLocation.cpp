@@ -1,6 +1,5 @@
 #include "ArchiveLocation.h"
 
-#include "SqliteArchive.h"
 #include "base/DataFolder.h"
 
 #include <QDir>
@@ -16,8 +15,13 @@ QString ServerAddress::text() const {
     return url.toString();
 }
 
+QString ArchiveLocation::localFile() const {
+    // Relative names resolve in the data folder, as every file of the program's own.
+    return QDir::isAbsolutePath(localPath) ? localPath : DataFolder::filePath(localPath);
+}
+
 ArchiveLocation ArchiveLocation::standard() {
-    return {SqliteArchive::defaultPath(), std::nullopt};
+    return {QStringLiteral("archive.sqlite"), std::nullopt};
 }
 
 std::optional<ArchiveLocation> ArchiveLocation::parse(const QString& url, QString* error) {
@@ -27,9 +31,7 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString& url, QStrin
             *error = QStringLiteral("sqlite: needs a file name");
             return std::nullopt;
         }
-        // Relative names resolve in the data folder, as every file of the program's own.
-        return ArchiveLocation{QDir::isAbsolutePath(path) ? path : DataFolder::filePath(path),
-                               std::nullopt};
+        return ArchiveLocation{path, std::nullopt};
     }
     const QUrl parsed(url, QUrl::StrictMode);
     if (parsed.isValid() && (parsed.scheme() == u"postgresql" || parsed.scheme() == u"postgres")) {

@@ -22,13 +22,15 @@ struct ServerAddress {
 // Where downloads are kept: always a local SQLite file, and a site's server when one is
 // given (the local file is written first and pushed from).
 struct ArchiveLocation {
-    QString localPath;
+    QString localPath; // as given: a relative path is taken in the data folder
     std::optional<ServerAddress> server;
+
+    // The local file: a relative path in the data folder (known once the program runs).
+    QString localFile() const;
 
     // The default: archive.sqlite in the data folder, no server.
     static ArchiveLocation standard();
-    // `sqlite:PATH` (a relative path in the data folder) or
-    // `postgresql://user@host:port/db` (with the standard local file). nullopt and a reason
-    // for anything else.
+    // `sqlite:PATH` or `postgresql://user@host:port/db` (with the standard local file).
+    // nullopt and a reason for anything else.
     static std::optional<ArchiveLocation> parse(const QString& url, QString* error);
 };

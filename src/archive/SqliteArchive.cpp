@@ -1,7 +1,5 @@
 #include "SqliteArchive.h"
 
-#include "base/DataFolder.h"
-
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -23,10 +21,6 @@ enum SqliteCode {
 SqliteArchive::SqliteArchive(QString path)
     : SqlArchive(ArchiveSchema::Dialect::Sqlite, QStringLiteral("QSQLITE")),
       path_(std::move(path)) {}
-
-QString SqliteArchive::defaultPath() {
-    return DataFolder::filePath(QStringLiteral("archive.sqlite"));
-}
 
 ArchiveProblem SqliteArchive::connect(QSqlDatabase& db) {
     if (!db.isValid())
@@ -72,8 +66,10 @@ ArchiveProblem SqliteArchive::problemOf(const QSqlError& error,
         case CantOpen:
             kind = ArchiveProblem::CannotOpen;
             break;
-        case Busy:
         case ReadOnly:
+            kind = ArchiveProblem::ReadOnly;
+            break;
+        case Busy:
         case IoError:
         case Full:
             if (fallback != ArchiveProblem::ReadFailed)

@@ -12,8 +12,6 @@ public:
     QString location() const override { return path_; }
     const QString& path() const { return path_; }
 
-    // "archive.sqlite" in the data folder.
-    static QString defaultPath();
     // How long a writer waits for another to finish.
     static constexpr int kBusyTimeoutMs = 10000;
 

@@ -575,13 +575,9 @@ constexpr Row kRows[] = {
 
     // The archive of every download. %1 the archive (a file or a server), %2 why (one of the
     // reasons below, then what the database said).
-    {Txt::ArchiveDownloadNotKept,
-     "O carregamento não foi guardado no histórico %1: %2\nOs registros continuam na janela; "
-     "salve-os em um arquivo.",
-     "La descarga no se guardó en el historial %1: %2\nLos registros siguen en la ventana; "
-     "guárdelos en un archivo.",
-     "The download was not kept in the archive %1: %2\nThe records stay in the window; save "
-     "them to a file."},
+    {Txt::ArchiveDownloadNotKept, "O carregamento não foi guardado no histórico %1: %2",
+     "La descarga no se guardó en el historial %1: %2",
+     "The download was not kept in the archive %1: %2"},
     {Txt::ArchiveSavedFileNotKept,
      "O arquivo foi salvo, mas não foi registrado no histórico %1: %2",
      "El archivo se guardó, pero no se registró en el historial %1: %2",
@@ -614,6 +610,11 @@ constexpr Row kRows[] = {
      "el servidor rechazó el usuario o la contraseña", "the server refused the user or password"},
     {Txt::ArchiveTimedOut, "o servidor demorou demais para responder",
      "el servidor tardó demasiado en responder", "the server took too long to answer"},
+    {Txt::ArchiveReadOnly, "o arquivo ou a sua pasta não pode ser gravado",
+     "el archivo o su carpeta no se puede escribir", "the file or its folder cannot be written"},
+    {Txt::ArchiveRecordsOnScreen, "Os registros continuam na janela; salve-os em um arquivo.",
+     "Los registros siguen en la ventana; guárdelos en un archivo.",
+     "The records stay in the window; save them to a file."},
 };
 
 // The main window's captions as designed, before the texts of the language are applied.

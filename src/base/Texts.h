@@ -366,6 +366,8 @@ enum class Txt {
     ArchiveUnreachable,
     ArchiveLoginRefused,
     ArchiveTimedOut,
+    ArchiveReadOnly,
+    ArchiveRecordsOnScreen,
 
     Count
 };

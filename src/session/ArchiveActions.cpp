@@ -33,6 +33,9 @@ QString ArchiveActions::reason(const ArchiveProblem& problem, char language) {
     case ArchiveProblem::NewerSchema:
         id = Txt::ArchiveNewerSchema;
         break;
+    case ArchiveProblem::ReadOnly:
+        id = Txt::ArchiveReadOnly;
+        break;
     case ArchiveProblem::ReadFailed:
         id = Txt::ArchiveReadFailed;
         break;
@@ -71,7 +74,9 @@ QString ArchiveActions::keepDownload(const Download& download) {
     last_.tried = true;
     last_.problem = keeper_->keepDownload(entry);
     if (last_.problem)
-        return message(Txt::ArchiveDownloadNotKept, last_.problem);
+        return message(Txt::ArchiveDownloadNotKept, last_.problem) +
+               (recordsStayOnScreen ? u'\n' + controls_.text(Txt::ArchiveRecordsOnScreen)
+                                    : QString());
     last_.id = entry.id;
     last_.uid = entry.uid;
     last_.repeated = entry.repeated;

@@ -18,6 +18,9 @@ public:
     ArchiveActions(MainControls& controls, RecordTable& table, const Clock& clock);
 
     void use(ArchiveKeeper* keeper) { keeper_ = keeper; }
+    // The window keeps a download that was not kept on screen, and says so; the command line
+    // writes its file instead.
+    bool recordsStayOnScreen = true;
     ArchiveKeeper* keeper() const { return keeper_; }
 
     // What became of the last download the table was given.

@@ -552,6 +552,7 @@ private slots:
             return;
         // A build-folder copy keeps its files in the current folder.
         QCOMPARE(l->localPath, local);
+        QCOMPARE(l->localFile(), local);
         QCOMPARE(l->server ? l->server->text() : QString(), server);
         if (url.contains("secret"))
             QCOMPARE(l->server->password, QStringLiteral("secret"));

@@ -134,8 +134,8 @@ private slots:
         QCOMPARE(f.prompt.messages.size(), 1);
         QCOMPARE(f.prompt.messages.first(),
                  QStringLiteral("The download was not kept in the archive %1: the file is not a "
-                                "TERVIX archive or is damaged (file is not a database)\nThe "
-                                "records stay in the window; save them to a file.")
+                                "TERVIX archive or is damaged (file is not a database)\n"
+                                "The records stay in the window; save them to a file.")
                      .arg(f.path));
         QVERIFY(f.s().recordsUnsaved());
         QVERIFY(f.s().table().shownDownload());
