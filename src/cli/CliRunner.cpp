@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 
 #include "TerminalText.h"
+#include "archive/ArchiveKeeper.h"
 #include "link/SerialTransport.h"
 #include "link/TracingTransport.h"
 #include "records/DeviceListEditor.h"

@@ -10,6 +10,9 @@
 #include <functional>
 #include <memory>
 
+class ArchiveKeeper;
+struct ArchiveProblem;
+class CommandArguments;
 class MainSession;
 struct Statistics;
 class QEventLoop;
@@ -37,7 +40,8 @@ public:
     int report(); // CliReportCommand.cpp
     int stats();  // CliAnalysisCommands.cpp
     int plot();
-    int doctor(); // CliDoctorCommand.cpp
+    int doctor();  // CliDoctorCommand.cpp
+    int archive(); // CliArchiveCommands.cpp
 
 private:
     // Messages go to stderr; any message means a file action failed.
@@ -94,12 +98,30 @@ private:
     // Writes a command's output once the logger is released; a failure is said (status 3).
     int writeAfterRelease(const QString& path, const QByteArray& bytes);
     int fail(const QString& message);
+    // The archive of --archive (or the data folder's), given to the session; a server that
+    // cannot take the pushes is said once on stderr (CliArchiveCommands.cpp).
+    ArchiveKeeper& keeper();
+    // Says an archive problem on stderr; its exit status (2 for the server, else 3).
+    int archiveFailure(const ArchiveProblem& problem, const QString& location);
+    // The data file of the record set shown, with the report fields of the command line
+    // (`args` took reportOptions()); empty after the message that says why not.
+    QByteArray dataFileFor(const CommandArguments& args);
+    int archiveExport(CliOptions& options); // CliDataFileCommands.cpp
+    // The archive subcommands (CliArchiveCommands.cpp). archiveStart makes the session and
+    // gives a site's server what it lacks.
+    int archiveStart();
+    int archiveList(CliOptions& options);
+    int archiveShow(CliOptions& options);
+    int archiveImport(CliOptions& options);
+    int archiveVerify(CliOptions& options);
+    int archiveSync(CliOptions& options);
 
     CliOptions options_;
     QTextStream& out_;
     QtTimeBase time_;
     SystemClock clock_;
     FailurePrompt prompt_;
+    std::unique_ptr<ArchiveKeeper> keeper_; // the session keeps its downloads with it
     std::unique_ptr<MainSession> session_;
     QDeadlineTimer commandDeadline_;
     Events events_;
