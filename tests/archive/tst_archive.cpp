@@ -6,7 +6,10 @@
 #include "archive/SqliteArchive.h"
 #include "support/Downloads.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -15,6 +18,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -513,6 +517,72 @@ private slots:
         VerifyReport report;
         QVERIFY(!archive.verify(&report));
         QVERIFY2(report.intact(), qPrintable(report.firstBadReason));
+    }
+
+    // A writer killed while it writes: the archive opens afterwards, every download that was
+    // committed is there and whole, the one being written is whole or absent. It is killed
+    // as soon as the log of its archive grows after a commit, that is while the next download
+    // goes in.
+    void killedInTheMiddle_data() {
+        QTest::addColumn<int>("commits");
+        QTest::addColumn<bool>("spill"); // the download's pages reach the log before its commit
+        QTest::newRow("second download, at its commit") << 1 << false;
+        QTest::newRow("seventh download, at its commit") << 6 << false;
+        QTest::newRow("second download, its pages half written") << 1 << true;
+        QTest::newRow("fourth download, its pages half written") << 3 << true;
+    }
+    void killedInTheMiddle() {
+        QFETCH(int, commits);
+        QFETCH(bool, spill);
+        const QString path = freshPath();
+        QProcess writer;
+        writer.start(TERVIX_ARCHIVE_WRITER,
+                     spill ? QStringList{path, QStringLiteral("spill")} : QStringList{path});
+        QVERIFY(writer.waitForStarted());
+        int committed = 0;
+        while (committed < commits) {
+            QVERIFY2(writer.waitForReadyRead(30000), qPrintable(writer.readAllStandardError()));
+            while (writer.canReadLine()) {
+                writer.readLine();
+                ++committed;
+            }
+        }
+        const QString wal = path + QStringLiteral("-wal");
+        const qint64 before = QFileInfo(wal).size();
+        QDeadlineTimer deadline(30000);
+        while (QFileInfo(wal).size() == before && !deadline.hasExpired()) {
+            // Looking at the log's size as fast as it can: the next write is a few
+            // milliseconds away.
+        }
+        QVERIFY(!deadline.hasExpired());
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        QVERIFY(writer.waitForFinished(10000));
+        while (writer.canReadLine()) {
+            writer.readLine();
+            ++committed;
+        }
+
+        SqliteArchive archive(path);
+        QList<DownloadSummary> list;
+        QVERIFY(!archive.list({}, &list));
+        QVERIFY2(
+            list.size() == committed || list.size() == committed + 1,
+            qPrintable(QStringLiteral("%1 kept, %2 committed").arg(list.size()).arg(committed)));
+        for (const DownloadSummary& s : list) {
+            ArchivedDownload d;
+            bool found = false;
+            QVERIFY(!archive.download(s.id, &d, &found));
+            QCOMPARE(d.download.records.size(), LoggerReply::kMostRecords);
+            QCOMPARE(d.download.records,
+                     Downloads::records(LoggerReply::kMostRecords, int(s.id - 1)));
+        }
+        VerifyReport report;
+        QVERIFY(!archive.verify(&report));
+        QVERIFY2(report.intact(), qPrintable(report.firstBadReason));
+        // And it goes on: the next download is kept after them.
+        ArchivedDownload next = entryOf(Downloads::make(2, Downloads::records(5)));
+        QVERIFY(!archive.addDownload(next));
+        QCOMPARE(next.id, list.size() + 1);
     }
 
     void locationsParse_data() {
