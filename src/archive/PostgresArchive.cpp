@@ -56,5 +56,6 @@ ArchiveProblem PostgresArchive::problemOf(const QSqlError& error,
         else
             kind = ArchiveProblem::Unreachable;
     }
-    return {kind, text.trimmed()};
+    // The client library's message may run over several lines.
+    return {kind, text.simplified()};
 }
