@@ -4,9 +4,9 @@ namespace ArchiveSchema {
 
 namespace {
 
-// Version 1: downloads with every field of the logger's description, the raw reply and the
-// receipt, hashed and chained; their records as typed rows; the data files saved from them;
-// data files imported; how far each server has been given the local rows.
+// Version 1: downloads with every field of the logger's description and the receipt, hashed
+// and chained, and the raw reply of each; their records as typed rows; the data files saved from
+// them; data files imported; how far each server has been given the local rows.
 const char* const kVersion1[] = {
     "CREATE TABLE schema_version (version INTEGER NOT NULL)",
     "INSERT INTO schema_version (version) VALUES (0)",
@@ -29,7 +29,6 @@ const char* const kVersion1[] = {
     " stored_measurements INTEGER NOT NULL,"
     " announced_length INTEGER NOT NULL,"
     " received_length INTEGER NOT NULL,"
-    " reply %BLOB% NOT NULL,"
     " receipt_announced INTEGER NOT NULL,"
     " receipt_expected INTEGER NOT NULL,"
     " receipt_received INTEGER NOT NULL,"
@@ -37,6 +36,10 @@ const char* const kVersion1[] = {
     " content_hash TEXT NOT NULL,"
     " chain_hash TEXT NOT NULL)",
     "CREATE INDEX downloads_equipment ON downloads (equipment, id)",
+    // The reply beside its row, so that reading the list never reads the replies.
+    "CREATE TABLE replies ("
+    " download_id %BIGINT% PRIMARY KEY REFERENCES downloads (id),"
+    " reply %BLOB% NOT NULL)",
     // One row per record, kept only by the download that first brought it.
     "CREATE TABLE records ("
     " download_id %BIGINT% NOT NULL REFERENCES downloads (id),"

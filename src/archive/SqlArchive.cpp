@@ -7,34 +7,40 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 // The columns of a download row, in the order rowToDownload reads them.
 const char* const kDownloadColumns =
-    "id, uid, equipment, address, finished_local, utc_offset, host, language, decimals_code, "
-    "measurement_type, unit_code, spare_code, range_value, records_per_measurement, "
-    "configured_measurements, stored_measurements, announced_length, received_length, reply, "
-    "receipt_announced, receipt_expected, receipt_received, receipt_stopped, content_hash, "
-    "chain_hash, overlaps_id, repeated";
+    "d.id, d.uid, d.equipment, d.address, d.finished_local, d.utc_offset, d.host, d.language, "
+    "d.decimals_code, d.measurement_type, d.unit_code, d.spare_code, d.range_value, "
+    "d.records_per_measurement, d.configured_measurements, d.stored_measurements, "
+    "d.announced_length, d.received_length, r.reply, d.receipt_announced, d.receipt_expected, "
+    "d.receipt_received, d.receipt_stopped, d.content_hash, d.chain_hash, d.overlaps_id, "
+    "d.repeated";
+// A download with its reply.
+const char* const kDownloadsWithReplies = "downloads d JOIN replies r ON r.download_id = d.id";
 
 const QString kLocalTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 
-// Rows per INSERT statement of typed records: few statements, far below either database's
-// limit of bound values.
-constexpr int kRecordsPerStatement = 400;
-constexpr int kRecordColumns = 10;
+// Rows per INSERT statement of typed records sent to a server: few round trips, each
+// statement of a modest length.
+constexpr int kRecordsPerStatement = 500;
 
-QDateTime localTime(const QString& text, int offsetSeconds) {
-    const QDateTime wall = QDateTime::fromString(text, kLocalTimeFormat);
-    return QDateTime(wall.date(), wall.time(), Qt::OffsetFromUTC, offsetSeconds);
+// "yyyy-MM-ddTHH:mm:ss" at its UTC offset. Read field by field: going through the PC's own
+// time zone would cost a look at the system's zone files for every row of a list.
+QDateTime localTime(QStringView text, int offsetSeconds) {
+    const auto field = [&](int at, int length) { return text.mid(at, length).toInt(); };
+    return QDateTime(QDate(field(0, 4), field(5, 2), field(8, 2)),
+                     QTime(field(11, 2), field(14, 2), field(17, 2)), Qt::OffsetFromUTC,
+                     offsetSeconds);
 }
 
 // A text column never takes NULL: an empty text from the program is an empty text.
@@ -91,10 +97,6 @@ ArchivedDownload rowToDownload(const QSqlQuery& q) {
 QList<LoggerReply::Record> replyRecords(const Download& d) {
     return Download::decodeRecords(reinterpret_cast<const uint8_t*>(d.reply.constData()),
                                    d.announcedLength, uint32_t(d.reply.size()));
-}
-
-double valueOf(uint16_t raw, int decimalsCode) {
-    return RecordCells::signedValue(raw) / std::pow(10.0, RecordCells::decimalPlaces(decimalsCode));
 }
 
 int commonPrefix(const QList<LoggerReply::Record>& a, const QList<LoggerReply::Record>& b) {
@@ -367,8 +369,9 @@ ArchiveProblem SqlArchive::addDownload(ArchivedDownload& entry) {
                     e.overlapsId = q.value(0).toLongLong();
             }
         } else {
-            q.prepare(QStringLiteral("SELECT id, uid, reply, announced_length FROM downloads "
-                                     "WHERE equipment = ? ORDER BY id DESC LIMIT 1"));
+            q.prepare(QStringLiteral("SELECT d.id, d.uid, r.reply, d.announced_length FROM %1 "
+                                     "WHERE d.equipment = ? ORDER BY d.id DESC LIMIT 1")
+                          .arg(QLatin1String(kDownloadsWithReplies)));
             q.addBindValue(e.download.info.equipmentNumber);
             if (!q.exec())
                 return failure(q, ArchiveProblem::WriteFailed);
@@ -405,9 +408,9 @@ ArchiveProblem SqlArchive::addDownload(ArchivedDownload& entry) {
             "INSERT INTO downloads (uid, equipment, address, finished_local, utc_offset, host, "
             "language, decimals_code, measurement_type, unit_code, spare_code, range_value, "
             "records_per_measurement, configured_measurements, stored_measurements, "
-            "announced_length, received_length, reply, receipt_announced, receipt_expected, "
+            "announced_length, received_length, receipt_announced, receipt_expected, "
             "receipt_received, receipt_stopped, content_hash, chain_hash, overlaps_id, repeated) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
             "RETURNING id"));
         for (const QVariant& v : std::initializer_list<QVariant>{
                  e.uid,
@@ -427,7 +430,6 @@ ArchiveProblem SqlArchive::addDownload(ArchivedDownload& entry) {
                  i.storedMeasurements,
                  qint64(d.announcedLength),
                  qint64(d.receivedLength),
-                 blob(d.reply),
                  d.receipt.announced,
                  d.receipt.expected,
                  d.receipt.received,
@@ -441,6 +443,11 @@ ArchiveProblem SqlArchive::addDownload(ArchivedDownload& entry) {
             return failure(q, ArchiveProblem::WriteFailed);
         e.id = q.value(0).toLongLong();
         q.finish();
+        q.prepare(QStringLiteral("INSERT INTO replies (download_id, reply) VALUES (?, ?)"));
+        q.addBindValue(e.id);
+        q.addBindValue(blob(d.reply));
+        if (!q.exec())
+            return failure(q, ArchiveProblem::WriteFailed);
         return insertRecords(db, e);
     });
     if (!p)
@@ -451,36 +458,54 @@ ArchiveProblem SqlArchive::addDownload(ArchivedDownload& entry) {
 ArchiveProblem SqlArchive::insertRecords(QSqlDatabase& db, const ArchivedDownload& e) {
     const Download& d = e.download;
     const qsizetype total = d.records.size();
+    double scale = 1;
+    for (int i = RecordCells::decimalPlaces(d.info.decimalsCode); i > 0; --i)
+        scale *= 10;
+    const auto value = [&](const LoggerReply::Record& r) {
+        return RecordCells::signedValue(r.raw) / scale;
+    };
     QSqlQuery q(db);
-    int prepared = 0;
-    for (qsizetype from = e.repeated; from < total; from += kRecordsPerStatement) {
-        const int rows = int(std::min<qsizetype>(kRecordsPerStatement, total - from));
-        if (rows != prepared) {
-            QString sql = QStringLiteral("INSERT INTO records (download_id, seq, measurement, "
-                                         "day, month, hour, minute, second, raw, value) VALUES ");
-            const QString row = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            for (int r = 0; r < rows; ++r)
-                sql += r == 0 ? row : u',' + row;
-            if (!q.prepare(sql))
+    const QString insert = QStringLiteral("INSERT INTO records (download_id, seq, measurement, "
+                                          "day, month, hour, minute, second, raw, value) VALUES ");
+
+    // SQLite runs in the program: one prepared statement run for each row costs least.
+    if (dialect_ == ArchiveSchema::Dialect::Sqlite) {
+        if (!q.prepare(insert + QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+            return failure(q, ArchiveProblem::WriteFailed);
+        for (qsizetype seq = e.repeated; seq < total; ++seq) {
+            const LoggerReply::Record& r = d.records[seq];
+            int at = 0;
+            for (const QVariant& v :
+                 {QVariant(e.id), QVariant(int(seq)), QVariant(d.measurementOf(int(seq))),
+                  QVariant(r.day), QVariant(r.month), QVariant(r.hour), QVariant(r.minute),
+                  QVariant(r.second), QVariant(int(r.raw)), QVariant(value(r))})
+                q.bindValue(at++, v);
+            if (!q.exec())
                 return failure(q, ArchiveProblem::WriteFailed);
-            prepared = rows;
         }
-        for (int r = 0; r < rows; ++r) {
-            const int seq = int(from) + r;
-            const LoggerReply::Record& rec = d.records[seq];
-            const int at = r * kRecordColumns;
-            q.bindValue(at, e.id);
-            q.bindValue(at + 1, seq);
-            q.bindValue(at + 2, d.measurementOf(seq));
-            q.bindValue(at + 3, rec.day);
-            q.bindValue(at + 4, rec.month);
-            q.bindValue(at + 5, rec.hour);
-            q.bindValue(at + 6, rec.minute);
-            q.bindValue(at + 7, rec.second);
-            q.bindValue(at + 8, int(rec.raw));
-            q.bindValue(at + 9, valueOf(rec.raw, d.info.decimalsCode));
+        return {};
+    }
+
+    // A server is a round trip for each statement: the rows go 500 at a time, their numbers
+    // written into the statement (each value as the shortest text that reads back as the same
+    // double).
+    for (qsizetype from = e.repeated; from < total; from += kRecordsPerStatement) {
+        const qsizetype to = std::min<qsizetype>(total, from + kRecordsPerStatement);
+        QByteArray rows;
+        rows.reserve((to - from) * 48);
+        const QByteArray id = QByteArray::number(e.id);
+        for (qsizetype seq = from; seq < to; ++seq) {
+            const LoggerReply::Record& r = d.records[seq];
+            if (seq != from)
+                rows += ',';
+            rows += '(' + id + ',' + QByteArray::number(seq) + ',' +
+                    QByteArray::number(d.measurementOf(int(seq))) + ',' +
+                    QByteArray::number(r.day) + ',' + QByteArray::number(r.month) + ',' +
+                    QByteArray::number(r.hour) + ',' + QByteArray::number(r.minute) + ',' +
+                    QByteArray::number(r.second) + ',' + QByteArray::number(r.raw) + ',' +
+                    QByteArray::number(value(r), 'g', QLocale::FloatingPointShortest) + ')';
         }
-        if (!q.exec())
+        if (!q.exec(insert + QString::fromLatin1(rows)))
             return failure(q, ArchiveProblem::WriteFailed);
     }
     return {};
@@ -695,8 +720,8 @@ ArchiveProblem SqlArchive::download(qint64 id, ArchivedDownload* out, bool* foun
     if (const ArchiveProblem p = open())
         return p;
     QSqlQuery q(database());
-    q.prepare(QStringLiteral("SELECT %1 FROM downloads WHERE id = ?")
-                  .arg(QLatin1String(kDownloadColumns)));
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE d.id = ?")
+                  .arg(QLatin1String(kDownloadColumns), QLatin1String(kDownloadsWithReplies)));
     q.addBindValue(id);
     if (!q.exec())
         return failure(q, ArchiveProblem::ReadFailed);
@@ -725,26 +750,65 @@ ArchiveProblem SqlArchive::equipmentRecords(int equipment, QList<ArchivedRecord>
     out->clear();
     if (const ArchiveProblem p = open())
         return p;
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT r.download_id, r.seq, r.measurement, r.day, r.month, r.hour, r.minute, "
-        "r.second, r.raw, r.value FROM downloads d JOIN records r ON r.download_id = d.id "
-        "WHERE d.equipment = ? ORDER BY d.id, r.seq"));
-    q.addBindValue(equipment);
-    if (!q.exec())
-        return failure(q, ArchiveProblem::ReadFailed);
-    while (q.next()) {
-        ArchivedRecord r;
-        r.downloadId = q.value(0).toLongLong();
-        r.seq = q.value(1).toInt();
-        r.measurement = q.value(2).toInt();
-        r.record = {q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt(),
-                    q.value(6).toInt(), q.value(7).toInt(), uint16_t(q.value(8).toInt())};
-        r.value = q.value(9).toDouble();
-        out->append(r);
+    QSqlDatabase db = database();
+    QSqlQuery downloads(db);
+    downloads.prepare(QStringLiteral(
+        "SELECT id, decimals_code, records_per_measurement, stored_measurements, repeated, "
+        "receipt_received FROM downloads WHERE equipment = ? ORDER BY id"));
+    downloads.addBindValue(equipment);
+    if (!downloads.exec())
+        return failure(downloads, ArchiveProblem::ReadFailed);
+    struct Own {
+        qint64 id;
+        Download layout; // what places a record in its measurement and gives its value
+        int from, to;    // the records it brought first
+    };
+    QList<Own> owns;
+    qsizetype total = 0;
+    while (downloads.next()) {
+        Own o{downloads.value(0).toLongLong(),
+              {},
+              downloads.value(4).toInt(),
+              downloads.value(5).toInt()};
+        o.layout.info.decimalsCode = downloads.value(1).toInt();
+        o.layout.info.recordsPerMeasurement = downloads.value(2).toInt();
+        o.layout.info.storedMeasurements = downloads.value(3).toInt();
+        total += std::max(0, o.to - o.from);
+        owns.append(o);
     }
-    return q.lastError().isValid() ? failure(q, ArchiveProblem::ReadFailed) : ArchiveProblem{};
+    out->reserve(total);
+    // Each value costs the driver far more than the database does: a record's time and raw
+    // value come packed into one number and are taken apart here. Its own records are kept
+    // in order, one for each position from the first it did not repeat (archive verify holds
+    // them to that).
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ((((CAST(day AS BIGINT) * 256 + month) * 256 + hour) * 256 "
+                             "+ minute) * 256 + second) * 65536 + raw FROM records "
+                             "WHERE download_id = ? ORDER BY seq"));
+    for (const Own& o : owns) {
+        double scale = 1;
+        for (int i = RecordCells::decimalPlaces(o.layout.info.decimalsCode); i > 0; --i)
+            scale *= 10;
+        q.addBindValue(o.id);
+        if (!q.exec())
+            return failure(q, ArchiveProblem::ReadFailed);
+        for (int seq = o.from; q.next(); ++seq) {
+            const quint64 packed = q.value(0).toULongLong();
+            ArchivedRecord r;
+            r.downloadId = o.id;
+            r.seq = seq;
+            r.measurement = o.layout.measurementOf(seq);
+            r.record = {int((packed >> 48) & 0xff), int((packed >> 40) & 0xff),
+                        int((packed >> 32) & 0xff), int((packed >> 24) & 0xff),
+                        int((packed >> 16) & 0xff), uint16_t(packed & 0xffff)};
+            r.value = RecordCells::signedValue(r.record.raw) / scale;
+            out->append(r);
+        }
+        if (q.lastError().isValid())
+            return failure(q, ArchiveProblem::ReadFailed);
+    }
+    return {};
 }
 
 ArchiveProblem SqlArchive::imports(QList<ImportEntry>* out) {
@@ -768,21 +832,27 @@ ArchiveProblem SqlArchive::verify(VerifyReport* out) {
     QSqlDatabase db = database();
     // One row at a time: a server's driver runs one statement at a time on a connection.
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT %1 FROM downloads WHERE id = ?")
-                  .arg(QLatin1String(kDownloadColumns)));
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE d.id = ?")
+                  .arg(QLatin1String(kDownloadColumns), QLatin1String(kDownloadsWithReplies)));
     QSqlQuery rows(db);
     rows.prepare(QStringLiteral("SELECT seq, day, month, hour, minute, second, raw FROM records "
                                 "WHERE download_id = ? ORDER BY seq"));
     QSqlQuery earlier(db);
-    earlier.prepare(QStringLiteral("SELECT reply, announced_length FROM downloads WHERE id = ?"));
+    earlier.prepare(QStringLiteral("SELECT r.reply, d.announced_length FROM %1 WHERE d.id = ?")
+                        .arg(QLatin1String(kDownloadsWithReplies)));
     QByteArray previous = DownloadDigest::kChainStart;
     for (const qint64 id : ids) {
         q.addBindValue(id);
-        if (!q.exec() || !q.next())
+        if (!q.exec())
             return failure(q, ArchiveProblem::ReadFailed);
+        ++out->downloads;
+        if (!q.next()) {
+            out->firstBadId = id;
+            out->firstBadReason = QStringLiteral("its reply is missing");
+            break;
+        }
         ArchivedDownload e = rowToDownload(q);
         q.finish();
-        ++out->downloads;
         bool readFailed = false;
         const QString why = checkRow(e, previous, rows, earlier, &readFailed);
         if (readFailed)

@@ -4,6 +4,7 @@
 
 #include "TerminalText.h"
 #include "archive/ArchiveKeeper.h"
+#include "archive/ArchiveText.h"
 #include "archive/DownloadArchive.h"
 #include "archive/PostgresArchive.h"
 #include "archive/SqliteArchive.h"
@@ -24,21 +25,6 @@ struct Subcommand {
     CliOptions::Command command;
     int (*run)(CliRunner&, CliOptions&);
 };
-
-// "2025-12-09T14:05:30" and "-03:00".
-QString localText(const QDateTime& t) {
-    return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-QString offsetText(int seconds) {
-    const int minutes = std::abs(seconds) / 60;
-    return QStringLiteral("%1%2:%3")
-        .arg(QChar(seconds < 0 ? u'-' : u'+'))
-        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-QString isoText(const QDateTime& t) {
-    return localText(t) + offsetText(t.offsetFromUtc());
-}
 
 QString yesNo(bool b) {
     return b ? QStringLiteral("yes") : QStringLiteral("no");
@@ -141,7 +127,7 @@ int CliRunner::archiveList(CliOptions& options) {
             array.append(QJsonObject{
                 {QStringLiteral("id"), d.id},
                 {QStringLiteral("equipment"), d.equipment},
-                {QStringLiteral("finished_local"), isoText(d.finishedLocal)},
+                {QStringLiteral("finished_local"), ArchiveText::isoTime(d.finishedLocal)},
                 {QStringLiteral("utc_offset_seconds"), d.finishedLocal.offsetFromUtc()},
                 {QStringLiteral("records_received"), d.received},
                 {QStringLiteral("records_announced"), d.announced},
@@ -155,10 +141,7 @@ int CliRunner::archiveList(CliOptions& options) {
         out_ << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
     } else {
         for (const DownloadSummary& d : list) {
-            QStringList fields{
-                QString::number(d.id), QString::number(d.equipment), localText(d.finishedLocal),
-                offsetText(d.finishedLocal.offsetFromUtc()), QString::number(d.received)};
-            fields += d.savedFiles;
+            QStringList fields = ArchiveText::listFields(d);
             for (QString& f : fields)
                 f = TerminalText::escaped(f);
             out_ << fields.join(u'\t') << '\n';
@@ -203,7 +186,7 @@ int CliRunner::archiveShow(CliOptions& options) {
         {"uid", e.uid},
         {"equipment", i.equipmentNumber},
         {"address", d.address},
-        {"finished_local", isoText(d.finishedLocal)},
+        {"finished_local", ArchiveText::isoTime(d.finishedLocal)},
         {"utc_offset_seconds", d.utcOffsetSeconds},
         {"host", e.origin.host},
         {"language", QString(QChar::fromLatin1(e.origin.language))},
@@ -241,7 +224,7 @@ int CliRunner::archiveShow(CliOptions& options) {
                                      {"responsible", f.fields.responsible},
                                      {"issue_date", f.fields.date},
                                      {"sha256", QString::fromLatin1(f.sha256)},
-                                     {"saved_local", isoText(f.savedLocal)}});
+                                     {"saved_local", ArchiveText::isoTime(f.savedLocal)}});
         object.insert(QStringLiteral("saved_files"), files);
         out_ << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
     } else {

@@ -235,9 +235,9 @@ private slots:
         QTest::addColumn<qint64>("firstBad");
         QTest::addColumn<QString>("reason");
         QTest::newRow("intact") << QStringList{} << qint64(0) << QString();
-        QTest::newRow("the reply")
-            << QStringList{"UPDATE downloads SET reply = zeroblob(length(reply)) WHERE id = 2"}
-            << qint64(2) << "content";
+        QTest::newRow("the reply") << QStringList{"UPDATE replies SET reply = "
+                                                  "zeroblob(length(reply)) WHERE download_id = 2"}
+                                   << qint64(2) << "content";
         QTest::newRow("the equipment")
             << QStringList{"UPDATE downloads SET equipment = 99 WHERE id = 2"} << qint64(2)
             << "content";
@@ -255,8 +255,12 @@ private slots:
         QTest::newRow("a typed row removed")
             << QStringList{"DELETE FROM records WHERE download_id = 3 AND seq = 14"} << qint64(3)
             << "typed records";
+        QTest::newRow("a reply removed")
+            << QStringList{"DELETE FROM replies WHERE download_id = 3"} << qint64(3)
+            << "reply is missing";
         QTest::newRow("a download removed")
             << QStringList{"DELETE FROM records WHERE download_id = 2",
+                           "DELETE FROM replies WHERE download_id = 2",
                            "DELETE FROM downloads WHERE id = 2"}
             << qint64(3) << "chain";
         QTest::newRow("content and its hash changed")
@@ -428,9 +432,9 @@ private slots:
                       "utc_offset, host, language, decimals_code, measurement_type, unit_code, "
                       "spare_code, range_value, records_per_measurement, "
                       "configured_measurements, stored_measurements, announced_length, "
-                      "received_length, reply, receipt_announced, receipt_expected, "
+                      "received_length, receipt_announced, receipt_expected, "
                       "receipt_received, receipt_stopped, content_hash, chain_hash) VALUES (?, "
-                      "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                      "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
             for (const QVariant& v : {QVariant(old.uid),
                                       QVariant(i.equipmentNumber),
                                       QVariant(d.address),
@@ -448,7 +452,6 @@ private slots:
                                       QVariant(i.storedMeasurements),
                                       QVariant(d.announcedLength),
                                       QVariant(d.receivedLength),
-                                      QVariant(d.reply),
                                       QVariant(d.receipt.announced),
                                       QVariant(d.receipt.expected),
                                       QVariant(d.receipt.received),
@@ -456,6 +459,9 @@ private slots:
                                       QVariant(old.contentHash),
                                       QVariant(old.chainHash)})
                 q.addBindValue(v);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            q.prepare("INSERT INTO replies VALUES (1, ?)");
+            q.addBindValue(d.reply);
             QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
             for (int seq = 0; seq < d.records.size(); ++seq) {
                 const LoggerReply::Record& r = d.records[seq];
