@@ -369,6 +369,36 @@ enum class Txt {
     ArchiveReadOnly,
     ArchiveRecordsOnScreen,
 
+    // The history window: the downloads kept, the receipt of one, the chain's state.
+    Historico1,
+    HistoryEquipment,
+    HistoryAllEquipment,
+    HistoryFrom,
+    HistoryTo,
+    HistoryColumns,
+    HistoryOpen,
+    HistoryExportData,
+    HistoryExportCsv,
+    HistoryVerify,
+    HistoryClose,
+    HistoryEmpty,
+    HistoryChainIntact,
+    HistoryChainBroken,
+    HistoryFileChanged,
+    HistoryImportChanged,
+    HistoryExportTitle,
+    ReceiptHeader,
+    ReceiptFinished,
+    ReceiptCounts,
+    ReceiptBeyond,
+    ReceiptStopped,
+    ReceiptComplete,
+    ReceiptRepeats,
+    ReceiptAllNew,
+    ReceiptSavedAs,
+    ReceiptNotSaved,
+    ReceiptHash,
+
     Count
 };
 

@@ -167,24 +167,26 @@ int CliRunner::archiveExport(CliOptions& options) {
         return CliOptions::FileError;
     }
     s.archive().use(&keeper());
-    // The table is filled as at the download's end, so the file is the one download wrote.
-    bool shown = false;
+    // Made as at the download's end, so the file is the one download wrote.
+    const std::optional<ArchivedDownload> entry = s.archive().read(id);
+    if (!entry)
+        return CliOptions::FileError;
+    const DataFile::ReportFields fields{args.value(o.title), args.value(o.objective),
+                                        args.value(o.responsible),
+                                        ArchiveActions::issueDate(entry->download)};
+    QByteArray content;
     const int messages = prompt_.count;
-    s.guarded([&] { shown = s.archive().showDownload(id); });
-    if (!shown || prompt_.count != messages)
+    s.guarded([&] { content = s.archive().dataFileOf(*entry, fields); });
+    if (prompt_.count != messages)
         return CliOptions::FileError;
-    const QByteArray content = dataFileFor(args);
-    if (content.isEmpty())
-        return CliOptions::FileError;
-    const MainViewState& v = s.view();
-    const DataFile::ReportFields fields{v.Edit3.text, v.Edit4.text, v.Edit5.text, v.Edit1.text};
     if (const QString problem =
             DataFileActions::writeProblem(path, content, s.controls().UiLanguage);
         !problem.isEmpty()) {
         prompt_.message(problem);
         return CliOptions::FileError;
     }
-    if (const QString m = s.archive().keepSavedFile(path, content, fields); !m.isEmpty()) {
+    if (const QString m = s.archive().keepSavedFile(path, content, fields, entry->uid);
+        !m.isEmpty()) {
         prompt_.message(m);
         return CliOptions::FileError;
     }

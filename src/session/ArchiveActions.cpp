@@ -5,7 +5,9 @@
 #include "archive/ArchiveKeeper.h"
 #include "archive/SqliteArchive.h"
 #include "base/Clock.h"
+#include "base/Prompt.h"
 #include "base/Texts.h"
+#include "records/DataFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -84,11 +86,12 @@ QString ArchiveActions::keepDownload(const Download& download) {
 }
 
 QString ArchiveActions::keepSavedFile(const QString& path, const QByteArray& bytes,
-                                      const DataFile::ReportFields& fields) {
-    if (!keeper_ || last_.uid.isEmpty() || !QFileInfo(path).isFile())
+                                      const DataFile::ReportFields& fields, const QString& uid) {
+    const QString download = uid.isEmpty() ? last_.uid : uid;
+    if (!keeper_ || download.isEmpty() || !QFileInfo(path).isFile())
         return {};
     SavedFileEntry entry = SavedFileEntry::of(path, bytes, fields, clock_.now());
-    entry.downloadUid = last_.uid;
+    entry.downloadUid = download;
     if (const ArchiveProblem p = keeper_->keepSavedFile(entry))
         return message(Txt::ArchiveSavedFileNotKept, p);
     return {};
@@ -107,9 +110,9 @@ QString ArchiveActions::keepImport(const QString& path, const DataFile::Content&
     return {};
 }
 
-bool ArchiveActions::showDownload(qint64 id) {
+std::optional<ArchivedDownload> ArchiveActions::read(qint64 id) {
     if (!keeper_)
-        return false;
+        return std::nullopt;
     ArchivedDownload entry;
     bool found = false;
     ArchiveProblem p = keeper_->reading().download(id, &entry, &found);
@@ -118,31 +121,39 @@ bool ArchiveActions::showDownload(qint64 id) {
     if (p) {
         controls_.say(controls_.text(Txt::ArchiveReadFailed) + QStringLiteral(": ") +
                       reason(p, controls_.UiLanguage));
-        return false;
+        return std::nullopt;
     }
-    if (!table_.mayClearRecords())
-        return false;
+    return entry;
+}
 
-    // As a data file is read into the window: the logger's description, its panel, then
-    // the rows, written by the same rules as at the download's end.
-    table_.ClearRecordSet();
-    const Download& d = entry.download;
-    table_.loggerInfo = d.info;
-    table_.showTypeAndUnit();
-    MainViewState& view = controls_.view;
+void ArchiveActions::fillTable(RecordTable& table, MainViewState& view, const Download& d) {
+    table.ClearRecordSet();
+    table.loggerInfo = d.info;
+    table.showTypeAndUnit();
     view.Label17 = QString::number(d.info.recordsPerMeasurement);
     view.Label18 =
         QStringLiteral("%1/%2").arg(d.info.storedMeasurements).arg(d.info.configuredMeasurements);
     view.Label19 = QString::number(d.info.equipmentNumber);
-    table_.fill = {};
-    last_ = {true, entry.id, entry.uid, entry.repeated, {}};
-    table_.AppendRecords(d);
+    table.fill = {};
+    table.AppendRecords(d);
+    view.Edit1.text = issueDate(d);
+}
 
-    // The issue date is the day it was downloaded; the report fields those of the last file
-    // saved from it.
-    view.Edit1.text = d.finishedLocal.date().toString(QStringLiteral("dd/MM/yyyy"));
-    if (!entry.savedFiles.isEmpty()) {
-        const DataFile::ReportFields& f = entry.savedFiles.last().fields;
+QString ArchiveActions::issueDate(const Download& download) {
+    return download.finishedLocal.date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+bool ArchiveActions::showDownload(qint64 id) {
+    const std::optional<ArchivedDownload> entry = read(id);
+    if (!entry || !table_.mayClearRecords())
+        return false;
+    // As a data file is read into the window, with nothing to save.
+    last_ = {true, entry->id, entry->uid, entry->repeated, {}};
+    MainViewState& view = controls_.view;
+    fillTable(table_, view, entry->download);
+    // The report fields of the last file saved from it.
+    if (!entry->savedFiles.isEmpty()) {
+        const DataFile::ReportFields& f = entry->savedFiles.last().fields;
         view.Edit3.text = f.title;
         view.Edit4.text = f.objective;
         view.Edit5.text = f.responsible;
@@ -155,4 +166,41 @@ bool ArchiveActions::showDownload(qint64 id) {
     table_.unsavedRecords = false;
     controls_.changed();
     return true;
+}
+
+namespace {
+
+class SilentPrompt : public Prompt {
+public:
+    void message(const QString&) override {}
+    bool askYesNo(const QString&, const QString&, bool) override { return false; }
+};
+
+// A record table of its own in the window's language and regional settings, filled with a
+// kept download.
+struct AsideTable {
+    AsideTable(char language, const Clock& clock, const Regional& regional, const Download& d)
+        : table(controls, clock, regional) {
+        controls.UiLanguage = language;
+        ArchiveActions::fillTable(table, controls.view, d);
+    }
+    SilentPrompt prompt;
+    MainControls controls{prompt};
+    RecordTable table;
+};
+
+} // namespace
+
+QByteArray ArchiveActions::dataFileOf(const ArchivedDownload& entry,
+                                      const DataFile::ReportFields& fields) {
+    AsideTable aside(controls_.UiLanguage, clock_, table_.regional(), entry.download);
+    DataFile::ReportFields f = fields;
+    f.date = issueDate(entry.download);
+    return DataFile::write(f, aside.table.loggerInfo, aside.table.records(),
+                           aside.table.fill.rowsWritten);
+}
+
+QByteArray ArchiveActions::csvOf(const ArchivedDownload& entry, CsvExport::Style style) {
+    AsideTable aside(controls_.UiLanguage, clock_, table_.regional(), entry.download);
+    return CsvExport::write(aside.table.records(), aside.table.recordView(), style);
 }

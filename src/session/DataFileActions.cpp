@@ -51,28 +51,29 @@ QString DataFileActions::writeProblem(const QString& path, const QByteArray& byt
     return saveProblem(path, AtomicFile::write(path, bytes), language);
 }
 
-QByteArray DataFileActions::dataFileContent() {
-    if (controls_.view.Edit3.text.isEmpty()) {
-        controls_.say(controls_.text(Txt::TitleEmpty));
-        return {};
-    }
+QString DataFileActions::fieldsProblem(const DataFile::ReportFields& fields, char language) {
+    const auto text = [language](Txt id) { return Texts::text(id, language); };
+    if (fields.title.isEmpty())
+        return text(Txt::TitleEmpty);
     // A field the code page cannot hold is refused before any file is touched: the file
     // would otherwise keep an altered text.
-    const std::pair<Txt, const EditState*> fields[] = {
-        {Txt::FieldTitle, &controls_.view.Edit3},
-        {Txt::FieldObjective, &controls_.view.Edit4},
-        {Txt::FieldResponsible, &controls_.view.Edit5},
-    };
-    for (const auto& [name, edit] : fields) {
-        if (!DataFile::storable(edit->text)) {
-            controls_.say(
-                controls_.text(Txt::FieldNotStorable)
-                    .arg(controls_.text(name), DataFile::unstorableCharacters(edit->text)));
-            return {};
-        }
+    for (const auto& [name, value] : {std::pair{Txt::FieldTitle, &fields.title},
+                                      std::pair{Txt::FieldObjective, &fields.objective},
+                                      std::pair{Txt::FieldResponsible, &fields.responsible}}) {
+        if (!DataFile::storable(*value))
+            return text(Txt::FieldNotStorable)
+                .arg(text(name), DataFile::unstorableCharacters(*value));
     }
+    return {};
+}
+
+QByteArray DataFileActions::dataFileContent() {
     const DataFile::ReportFields report{controls_.view.Edit3.text, controls_.view.Edit4.text,
                                         controls_.view.Edit5.text, controls_.view.Edit1.text};
+    if (const QString problem = fieldsProblem(report, controls_.UiLanguage); !problem.isEmpty()) {
+        controls_.say(problem);
+        return {};
+    }
     return DataFile::write(report, table_.loggerInfo, table_.records(), table_.fill.rowsWritten);
 }
 

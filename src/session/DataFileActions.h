@@ -32,6 +32,9 @@ public:
     // The data file's bytes for the record set on screen and the report fields, once they
     // pass the checks of "Salvar como..."; empty after the message that says why not.
     QByteArray dataFileContent();
+    // Why report fields cannot go into a data file (no title, a character Windows-1252 does
+    // not hold), as the user is told; empty when they can.
+    static QString fieldsProblem(const DataFile::ReportFields& fields, char language);
     // Writes a whole file (a data file or CSV): the message for the user when that failed,
     // naming the file and the system's reason; empty when it was written.
     static QString writeProblem(const QString& path, const QByteArray& bytes, char language);

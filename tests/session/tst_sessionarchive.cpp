@@ -2,8 +2,10 @@
 // files saved from it and those opened; a download the archive cannot take stays on screen;
 // a kept download shown again as it was.
 #include "archive/ArchiveKeeper.h"
+#include "archive/ArchiveText.h"
 #include "archive/DownloadDigest.h"
 #include "archive/SqliteArchive.h"
+#include "session/HistoryActions.h"
 #include "support/SimulatedLink.h"
 
 #include <QFile>
@@ -177,6 +179,74 @@ private slots:
         QVERIFY(!f.s().archive().showDownload(id + 5));
         QCOMPARE(f.prompt.messages.size(), 1);
         QVERIFY(f.prompt.messages.first().contains(QStringLiteral("not in the archive")));
+    }
+
+    // The history window's part: the list as its table shows it, the receipt, the chain's
+    // state, and a kept download exported as the data file and the CSV the window wrote.
+    void historyListsChecksAndExports() {
+        Archived f('i');
+        f.connect();
+        f.download();
+        const QString first = f.save(QStringLiteral("first.dat"));
+        QByteArray csvOfWindow;
+        f.s().ExportarCsvClick([&] { return f.dir.filePath(QStringLiteral("window.csv")); });
+        csvOfWindow = bytesOf(f.dir.filePath(QStringLiteral("window.csv")));
+        f.download();
+        HistoryActions history(f.s().controls(), f.s().archive(), f.s().regional());
+
+        const HistoryActions::Listing all = history.list({});
+        QVERIFY(all.read);
+        QCOMPARE(all.downloads.size(), 2);
+        QCOMPARE(all.equipment, QList<int>{1234});
+        const QString offset = ArchiveText::utcOffset(f.clock.now().offsetFromUtc());
+        QCOMPARE(
+            history.row(all.downloads[0]),
+            QStringList({"2", "1234", "09/12/2025 14:05:30 (UTC" + offset + ")", "20", "0", ""}));
+        QCOMPARE(history.row(all.downloads[1]).last(), first);
+        QCOMPARE(history.columns(), QStringList({"No.", "Equipment", "Date and time", "Records",
+                                                 "New", "Saved files"}));
+        QCOMPARE(history.list({99, {}, {}}).downloads.size(), 0);
+        QCOMPARE(history.list({std::nullopt, QDate(2025, 12, 10), {}}).downloads.size(), 0);
+
+        const std::optional<ArchivedDownload> second = f.s().archive().read(2);
+        QVERIFY(second);
+        QCOMPARE(history.receipt(*second),
+                 QStringLiteral("Download 2: equipment 1234, module A1B2C3D4E5F6\n"
+                                "Finished on 09/12/2025 at 14:05:30 (UTC%1) on PC %2\n"
+                                "Records announced: 20; expected from the configuration: 20; "
+                                "received: 20\n"
+                                "A complete download.\n"
+                                "Repeats 20 records of download 1; new: 0\n"
+                                "No data file saved.\n"
+                                "SHA-256: %3")
+                     .arg(offset, second->origin.host, QString::fromLatin1(second->contentHash)));
+        QCOMPARE(history.chainState(), QStringLiteral("Hash chain intact: 2 downloads checked."));
+
+        // The data file of the first download, as "Salvar como..." wrote it with the same
+        // fields; recorded against it.
+        const std::optional<ArchivedDownload> one = f.s().archive().read(1);
+        QCOMPARE(HistoryActions::lastFields(*one).title, QStringLiteral("Ensaio"));
+        const QString again = f.dir.filePath(QStringLiteral("again.dat"));
+        QVERIFY(
+            history.exportDataFile(*one, HistoryActions::lastFields(*one), [&] { return again; }));
+        QCOMPARE(bytesOf(again), bytesOf(first));
+        QCOMPARE(f.s().archive().read(1)->savedFiles.size(), 2);
+        const QString csv = f.dir.filePath(QStringLiteral("again.csv"));
+        QVERIFY(history.exportCsv(*one, [&] { return csv; }));
+        QCOMPARE(bytesOf(csv), csvOfWindow);
+        QVERIFY(f.prompt.messages.isEmpty());
+
+        QVERIFY(!history.exportDataFile(*one, {}, [&] { return again; }));
+        QCOMPARE(f.prompt.messages, QStringList{"Title field must be filled."});
+
+        QFile changed(first);
+        QVERIFY(changed.open(QIODevice::Append));
+        changed.write("x");
+        changed.close();
+        QCOMPARE(history.chainState(),
+                 "Hash chain intact: 2 downloads checked.\nSaved file changed since it was "
+                 "recorded: " +
+                     first);
     }
 };
 
