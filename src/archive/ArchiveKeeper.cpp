@@ -3,6 +3,8 @@
 #include "PostgresArchive.h"
 #include "SqliteArchive.h"
 
+#include <QTimer>
+
 ArchiveKeeper::ArchiveKeeper(ArchiveLocation location) : location_(std::move(location)) {}
 
 ArchiveKeeper::~ArchiveKeeper() = default;
@@ -45,15 +47,19 @@ ArchiveSync::Report ArchiveKeeper::push() {
     return report;
 }
 
-void ArchiveKeeper::pushAfterWrite() {
-    if (location_.server)
+void ArchiveKeeper::pushAfterWrite(Push when) {
+    if (!location_.server)
+        return;
+    if (when == Push::Now)
         push();
+    else
+        QTimer::singleShot(0, &pending_, [this] { push(); });
 }
 
-ArchiveProblem ArchiveKeeper::keepDownload(ArchivedDownload& entry) {
+ArchiveProblem ArchiveKeeper::keepDownload(ArchivedDownload& entry, Push push) {
     const ArchiveProblem p = local().addDownload(entry);
     if (!p)
-        pushAfterWrite();
+        pushAfterWrite(push);
     return p;
 }
 

@@ -3,6 +3,8 @@
 #include "ArchiveLocation.h"
 #include "ArchiveSync.h"
 
+#include <QObject>
+
 #include <functional>
 #include <memory>
 
@@ -25,9 +27,11 @@ public:
     // What the archive's readers read: the server when there is one, else the local file.
     DownloadArchive& reading();
 
-    // Each writes the local file in one transaction, then pushes to the server. The problem
-    // is the local one: with the local file written, nothing is lost.
-    ArchiveProblem keepDownload(ArchivedDownload& entry);
+    // Each writes the local file in one transaction, then pushes to the server: at once, or
+    // once the event loop is back (so that a slow server does not hold up what follows the
+    // write). The problem is the local one: with the local file written, nothing is lost.
+    enum class Push { Now, Later };
+    ArchiveProblem keepDownload(ArchivedDownload& entry, Push push = Push::Now);
     ArchiveProblem keepSavedFile(SavedFileEntry& entry);
     ArchiveProblem keepImport(ImportEntry& entry, bool* alreadyKept = nullptr);
 
@@ -38,10 +42,11 @@ public:
 
 private:
     PostgresArchive* server();
-    void pushAfterWrite();
+    void pushAfterWrite(Push when = Push::Now);
 
     ArchiveLocation location_;
     std::unique_ptr<SqliteArchive> local_;
     std::unique_ptr<PostgresArchive> server_;
     bool troubleSaid_ = false;
+    QObject pending_; // a push left for the event loop goes with the keeper
 };

@@ -74,7 +74,9 @@ QString ArchiveActions::keepDownload(const Download& download) {
     entry.download = download;
     entry.origin = {QSysInfo::machineHostName(), controls_.UiLanguage};
     last_.tried = true;
-    last_.problem = keeper_->keepDownload(entry);
+    // The window says "Concluido" once the local file holds the download; a site's server
+    // gets it after that.
+    last_.problem = keeper_->keepDownload(entry, ArchiveKeeper::Push::Later);
     if (last_.problem)
         return message(Txt::ArchiveDownloadNotKept, last_.problem) +
                (recordsStayOnScreen ? u'\n' + controls_.text(Txt::ArchiveRecordsOnScreen)
