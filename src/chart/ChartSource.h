@@ -10,7 +10,7 @@
 struct LoggerInfo;
 class Prompt;
 class RecordSet;
-class RecordView;
+struct RecordView;
 
 // What the chart reads from the main window and tells it: the interface language, the
 // instrument panel's type and unit texts, the records and their description, the message
