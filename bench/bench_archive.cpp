@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace {
 
 // Fills an archive for the measurements that read one; what is measured then opens it as the
@@ -26,6 +28,20 @@ ArchivedDownload entryOf(Download d) {
     e.download = std::move(d);
     e.origin = {QStringLiteral("bench"), 'p'};
     return e;
+}
+
+// An archive at `path` holding the downloads `make` gives for 0 .. count - 1; false when it
+// could not be made.
+bool filled(const QString& path, int count, const std::function<Download(int)>& make) {
+    FastFill fill(path);
+    if (!fill.unsynced())
+        return false;
+    for (int i = 0; i < count; ++i) {
+        ArchivedDownload e = entryOf(make(i));
+        if (fill.addDownload(e))
+            return false;
+    }
+    return true;
 }
 
 // Keeping the largest download, each time of another logger content (nothing repeated),
@@ -56,23 +72,13 @@ void BM_ArchiveBytesPerLargestDownload(benchmark::State& state) {
         QTemporaryDir dir;
         const QString path = dir.filePath("archive.sqlite");
         // Closing the last connection folds the log into the file: sizes are whole.
-        {
-            FastFill archive(path);
-            if (!archive.unsynced()) {
-                state.SkipWithError("cannot open");
-                break;
-            }
+        if (!filled(path, 0, {})) {
+            state.SkipWithError("cannot open");
+            break;
         }
         const qint64 empty = QFileInfo(path).size();
-        {
-            FastFill archive(path);
-            archive.unsynced();
-            for (int seed = 0; seed < kDownloads; ++seed) {
-                ArchivedDownload e = entryOf(Downloads::largest(1, seed));
-                if (archive.addDownload(e))
-                    state.SkipWithError("not kept");
-            }
-        }
+        if (!filled(path, kDownloads, [](int seed) { return Downloads::largest(1, seed); }))
+            state.SkipWithError("not kept");
         perDownload = double(QFileInfo(path).size() - empty) / kDownloads;
     }
     state.counters["bytes_per_download"] = perDownload;
@@ -83,19 +89,10 @@ BENCHMARK(BM_ArchiveBytesPerLargestDownload)->Unit(benchmark::kMillisecond)->Ite
 void BM_List10000(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath("archive.sqlite");
-    {
-        FastFill fill(path);
-        if (!fill.unsynced()) {
-            state.SkipWithError("cannot open");
-            return;
-        }
-        for (int i = 0; i < 10000; ++i) {
-            ArchivedDownload e = entryOf(Downloads::make(1000 + i % 50, Downloads::records(40, i)));
-            if (fill.addDownload(e)) {
-                state.SkipWithError("not kept");
-                return;
-            }
-        }
+    if (!filled(path, 10000,
+                [](int i) { return Downloads::make(1000 + i % 50, Downloads::records(40, i)); })) {
+        state.SkipWithError("not kept");
+        return;
     }
     for (auto _ : state) {
         SqliteArchive archive(path);
@@ -117,19 +114,9 @@ BENCHMARK(BM_List10000)->Unit(benchmark::kMillisecond);
 void BM_EquipmentRecords100Downloads(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath("archive.sqlite");
-    {
-        FastFill fill(path);
-        if (!fill.unsynced()) {
-            state.SkipWithError("cannot open");
-            return;
-        }
-        for (int seed = 0; seed < 100; ++seed) {
-            ArchivedDownload e = entryOf(Downloads::largest(7, seed));
-            if (fill.addDownload(e)) {
-                state.SkipWithError("not kept");
-                return;
-            }
-        }
+    if (!filled(path, 100, [](int seed) { return Downloads::largest(7, seed); })) {
+        state.SkipWithError("not kept");
+        return;
     }
     for (auto _ : state) {
         SqliteArchive archive(path);

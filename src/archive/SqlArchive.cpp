@@ -703,16 +703,22 @@ ArchiveProblem SqlArchive::assembledRecords(qint64 id, QList<LoggerReply::Record
     return {};
 }
 
-ArchiveProblem SqlArchive::savedFilesOf(qint64 downloadId, QList<SavedFileEntry>* out) {
+template <typename Entry, typename Read>
+ArchiveProblem SqlArchive::select(const QString& sql, qint64 value, Read read, QList<Entry>* out) {
     QSqlQuery q(database());
-    q.prepare(QString::fromLatin1(kSavedFileSelect) +
-              QStringLiteral(" WHERE s.download_id = ? ORDER BY s.id"));
-    q.addBindValue(downloadId);
+    q.prepare(sql);
+    q.addBindValue(value);
     if (!q.exec())
         return failure(q, ArchiveProblem::ReadFailed);
     while (q.next())
-        out->append(rowToSavedFile(q));
+        out->append(read(q));
     return {};
+}
+
+ArchiveProblem SqlArchive::savedFilesOf(qint64 downloadId, QList<SavedFileEntry>* out) {
+    return select(QString::fromLatin1(kSavedFileSelect) +
+                      QStringLiteral(" WHERE s.download_id = ? ORDER BY s.id"),
+                  downloadId, rowToSavedFile, out);
 }
 
 ArchiveProblem SqlArchive::download(qint64 id, ArchivedDownload* out, bool* found) {
@@ -812,16 +818,7 @@ ArchiveProblem SqlArchive::equipmentRecords(int equipment, QList<ArchivedRecord>
 }
 
 ArchiveProblem SqlArchive::imports(QList<ImportEntry>* out) {
-    out->clear();
-    if (const ArchiveProblem p = open())
-        return p;
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    if (!q.exec(QString::fromLatin1(kImportSelect) + QStringLiteral(" ORDER BY id")))
-        return failure(q, ArchiveProblem::ReadFailed);
-    while (q.next())
-        out->append(rowToImport(q));
-    return {};
+    return importsAfter(0, out);
 }
 
 ArchiveProblem SqlArchive::verify(VerifyReport* out) {
@@ -899,44 +896,26 @@ ArchiveProblem SqlArchive::downloadIdsAfter(qint64 afterId, QList<qint64>* out) 
     out->clear();
     if (const ArchiveProblem p = open())
         return p;
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT id FROM downloads WHERE id > ? ORDER BY id"));
-    q.addBindValue(afterId);
-    if (!q.exec())
-        return failure(q, ArchiveProblem::ReadFailed);
-    while (q.next())
-        out->append(q.value(0).toLongLong());
-    return {};
+    return select(
+        QStringLiteral("SELECT id FROM downloads WHERE id > ? ORDER BY id"), afterId,
+        [](const QSqlQuery& q) { return q.value(0).toLongLong(); }, out);
 }
 
 ArchiveProblem SqlArchive::savedFilesAfter(qint64 afterId, QList<SavedFileEntry>* out) {
     out->clear();
     if (const ArchiveProblem p = open())
         return p;
-    QSqlQuery q(database());
-    q.prepare(QString::fromLatin1(kSavedFileSelect) +
-              QStringLiteral(" WHERE s.id > ? ORDER BY s.id"));
-    q.addBindValue(afterId);
-    if (!q.exec())
-        return failure(q, ArchiveProblem::ReadFailed);
-    while (q.next())
-        out->append(rowToSavedFile(q));
-    return {};
+    return select(QString::fromLatin1(kSavedFileSelect) +
+                      QStringLiteral(" WHERE s.id > ? ORDER BY s.id"),
+                  afterId, rowToSavedFile, out);
 }
 
 ArchiveProblem SqlArchive::importsAfter(qint64 afterId, QList<ImportEntry>* out) {
     out->clear();
     if (const ArchiveProblem p = open())
         return p;
-    QSqlQuery q(database());
-    q.prepare(QString::fromLatin1(kImportSelect) + QStringLiteral(" WHERE id > ? ORDER BY id"));
-    q.addBindValue(afterId);
-    if (!q.exec())
-        return failure(q, ArchiveProblem::ReadFailed);
-    while (q.next())
-        out->append(rowToImport(q));
-    return {};
+    return select(QString::fromLatin1(kImportSelect) + QStringLiteral(" WHERE id > ? ORDER BY id"),
+                  afterId, rowToImport, out);
 }
 
 ArchiveProblem SqlArchive::syncMark(const QString& server, const QString& kind, qint64* lastId) {

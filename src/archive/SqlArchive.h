@@ -68,6 +68,9 @@ private:
     ArchiveProblem assembledRecords(qint64 id, QList<LoggerReply::Record>* out);
     ArchiveProblem insertRecords(QSqlDatabase& db, const ArchivedDownload& entry);
     ArchiveProblem savedFilesOf(qint64 downloadId, QList<SavedFileEntry>* out);
+    // Runs `sql` with its one value bound and appends each row as `read` makes it.
+    template <typename Entry, typename Read>
+    ArchiveProblem select(const QString& sql, qint64 value, Read read, QList<Entry>* out);
 
     ArchiveSchema::Dialect dialect_;
     QString connection_;

@@ -156,18 +156,17 @@ int CliRunner::archiveShow(CliOptions& options) {
     const CommandArguments args(options, {json}, 1);
     if (!args.ok())
         return CliOptions::BadUsage;
-    bool number = false;
-    const qint64 id = args.file().toLongLong(&number);
-    if (!number || id <= 0)
-        return args.error(QStringLiteral("takes the id of a download (see archive list)"));
+    const std::optional<qint64> id = args.downloadId();
+    if (!id)
+        return CliOptions::BadUsage;
     if (const int status = archiveStart(); status != CliOptions::Success)
         return status;
     DownloadArchive& archive = keeper().reading();
     ArchivedDownload e;
     bool found = false;
-    ArchiveProblem p = archive.download(id, &e, &found);
+    ArchiveProblem p = archive.download(*id, &e, &found);
     if (!p && !found)
-        p = {ArchiveProblem::UnknownDownload, QString::number(id)};
+        p = {ArchiveProblem::UnknownDownload, QString::number(*id)};
     if (p)
         return archiveFailure(p, archive.location());
 

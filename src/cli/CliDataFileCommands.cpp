@@ -61,6 +61,14 @@ int checkReportFields(const CommandArguments& args) {
 
 } // namespace
 
+bool CliRunner::outputWritable(const QString& path) {
+    const AtomicFile::Result problem = AtomicFile::check(path);
+    if (!problem.ok())
+        prompt_.message(session_->text(Txt::FileCannotBeSaved) +
+                        AtomicFile::describe(path, problem));
+    return problem.ok();
+}
+
 QByteArray CliRunner::dataFileFor(const CommandArguments& args) {
     const ReportOptions& o = reportOptions();
     MainSession& s = *session_;
@@ -92,10 +100,8 @@ int CliRunner::download() {
         return CliOptions::LinkFailure;
     MainSession& s = *session_;
     // An output that cannot be written is found before the logger is disturbed.
-    if (const AtomicFile::Result problem = AtomicFile::check(path); !problem.ok()) {
-        prompt_.message(s.text(Txt::FileCannotBeSaved) + AtomicFile::describe(path, problem));
+    if (!outputWritable(path))
         return CliOptions::FileError;
-    }
     s.archive().use(&keeper());
     s.archive().recordsStayOnScreen = false;
     if (const int status = connect(); status != CliOptions::Success)
@@ -149,10 +155,9 @@ int CliRunner::archiveExport(CliOptions& options) {
         options, {CommandArguments::output(), o.title, o.objective, o.responsible}, 1);
     if (!args.ok())
         return CliOptions::BadUsage;
-    bool number = false;
-    const qint64 id = args.file().toLongLong(&number);
-    if (!number || id <= 0)
-        return args.error(QStringLiteral("takes the id of a download (see archive list)"));
+    const std::optional<qint64> id = args.downloadId();
+    if (!id)
+        return CliOptions::BadUsage;
     const QString path = args.value(CommandArguments::output());
     if (path.isEmpty())
         return args.error(QStringLiteral("needs -o FILE.dat"));
@@ -162,13 +167,11 @@ int CliRunner::archiveExport(CliOptions& options) {
     if (!startSession())
         return CliOptions::LinkFailure;
     MainSession& s = *session_;
-    if (const AtomicFile::Result problem = AtomicFile::check(path); !problem.ok()) {
-        prompt_.message(s.text(Txt::FileCannotBeSaved) + AtomicFile::describe(path, problem));
+    if (!outputWritable(path))
         return CliOptions::FileError;
-    }
     s.archive().use(&keeper());
     // Made as at the download's end, so the file is the one download wrote.
-    const std::optional<ArchivedDownload> entry = s.archive().read(id);
+    const std::optional<ArchivedDownload> entry = s.archive().read(*id);
     if (!entry)
         return CliOptions::FileError;
     const DataFile::ReportFields fields{args.value(o.title), args.value(o.objective),

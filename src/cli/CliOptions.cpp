@@ -302,6 +302,16 @@ const QCommandLineOption& CommandArguments::upper() {
     return option;
 }
 
+std::optional<qint64> CommandArguments::downloadId() const {
+    bool number = false;
+    const qint64 id = file().toLongLong(&number);
+    if (!number || id <= 0) {
+        error(QStringLiteral("takes the id of a download (see archive list)"));
+        return std::nullopt;
+    }
+    return id;
+}
+
 std::optional<Limits> CommandArguments::limits() const {
     const Limits::Parsed limits = Limits::parse(value(lower()), value(upper()), u'.');
     switch (limits.problem) {

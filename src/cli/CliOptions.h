@@ -75,6 +75,9 @@ public:
     QString value(const QCommandLineOption& option) const { return parser_.value(option); }
     QString file() const { return parser_.positionalArguments().value(0); }
     QStringList files() const { return parser_.positionalArguments(); }
+    // The download id given in place of a file (see archive list), or nullopt after a usage
+    // error.
+    std::optional<qint64> downloadId() const;
     // Reports a problem with this command's arguments; returns BadUsage.
     int error(const QString& message) const;
 

@@ -103,6 +103,9 @@ private:
     ArchiveKeeper& keeper();
     // Says an archive problem on stderr; its exit status (2 for the server, else 3).
     int archiveFailure(const ArchiveProblem& problem, const QString& location);
+    // What keeps `path` from being written, found before anything is produced: said (status
+    // 3 for the caller) when it cannot be.
+    bool outputWritable(const QString& path);
     // The data file of the record set shown, with the report fields of the command line
     // (`args` took reportOptions()); empty after the message that says why not.
     QByteArray dataFileFor(const CommandArguments& args);

@@ -1,99 +1,17 @@
 // tervix-cli and the archive: every download kept, its data file exported again byte for
-// byte, the archive listed, shown, checked and fed with data files, and what happens when the
-// archive cannot take a download (nothing lost, one clear message, a documented status).
+// byte, the archive listed, shown, checked and fed with data files, two programs archiving at
+// once.
+#include "support/ArchiveCli.h"
+
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
+using namespace ArchiveCli;
 
 namespace {
-
-const QString kAddress = QStringLiteral("A1B2C3D4E5F6");
-
-struct Result {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Result finished(QProcess& p, int waitMs) {
-    Result r;
-    if (!p.waitForFinished(waitMs)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-// Runs `program` with `arguments` in `dir`.
-Result run(const QString& program, const QStringList& arguments, const QString& dir,
-           int waitMs = 60000) {
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(program, arguments);
-    return finished(p, waitMs);
-}
-
-Result cli(const QStringList& arguments, const QString& dir, int waitMs = 60000) {
-    return run(QStringLiteral(TERVIX_CLI), arguments, dir, waitMs);
-}
-
-// The command line of a download from the built-in simulated logger, which holds `records`
-// records in 2 measurements.
-QStringList downloadFrom(int records, const QString& language, const QString& file,
-                         const QStringList& more = {},
-                         const QStringList& fields = {"--title", "Ensaio"}) {
-    return QStringList{"--simulate",
-                       "--sim-options",
-                       QStringLiteral("--linked %1 --records %2 --stored 2 --unit 3 --negative")
-                           .arg(kAddress)
-                           .arg(records),
-                       "--address",
-                       kAddress,
-                       "--lang",
-                       language} +
-           more + QStringList{"download", "-o", file} + fields;
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-bool execute(const QString& path, const QStringList& statements) {
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "test");
-        db.setDatabaseName(path);
-        ok = db.open();
-        QSqlQuery q(db);
-        for (const QString& s : statements)
-            ok = q.exec(s) && ok;
-    }
-    QSqlDatabase::removeDatabase("test");
-    return ok;
-}
 
 QJsonValue json(const QString& text) {
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
