@@ -3,9 +3,13 @@
 #include "PostgresArchive.h"
 #include "SqliteArchive.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
-ArchiveKeeper::ArchiveKeeper(ArchiveLocation location) : location_(std::move(location)) {}
+ArchiveKeeper::ArchiveKeeper(ArchiveLocation location) : location_(std::move(location)) {
+    // Fixed now: the file dialogs may move the current folder, the archive stays where it is.
+    location_.localPath = QFileInfo(location_.localFile()).absoluteFilePath();
+}
 
 ArchiveKeeper::~ArchiveKeeper() = default;
 

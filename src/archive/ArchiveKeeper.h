@@ -17,6 +17,7 @@ class SqliteArchive;
 // said once (until a push goes through again); what it lacks waits in the local file.
 class ArchiveKeeper {
 public:
+    // The local file's path is made absolute here, once the program runs.
     explicit ArchiveKeeper(ArchiveLocation location);
     ~ArchiveKeeper();
     ArchiveKeeper(const ArchiveKeeper&) = delete;

@@ -1,5 +1,6 @@
 // The local archive: what it keeps of a download, how it links repeated records, the chain
 // that shows a changed row, what it refuses to touch, and two writers at once.
+#include "archive/ArchiveKeeper.h"
 #include "archive/ArchiveLocation.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/DownloadDigest.h"
@@ -7,6 +8,7 @@
 #include "support/Downloads.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -255,9 +257,8 @@ private slots:
         QTest::newRow("a typed row removed")
             << QStringList{"DELETE FROM records WHERE download_id = 3 AND seq = 14"} << qint64(3)
             << "typed records";
-        QTest::newRow("a reply removed")
-            << QStringList{"DELETE FROM replies WHERE download_id = 3"} << qint64(3)
-            << "reply is missing";
+        QTest::newRow("a reply removed") << QStringList{"DELETE FROM replies WHERE download_id = 3"}
+                                         << qint64(3) << "reply is missing";
         QTest::newRow("a download removed")
             << QStringList{"DELETE FROM records WHERE download_id = 2",
                            "DELETE FROM replies WHERE download_id = 2",
@@ -589,6 +590,22 @@ private slots:
         ArchivedDownload next = entryOf(Downloads::make(2, Downloads::records(5)));
         QVERIFY(!archive.addDownload(next));
         QCOMPARE(next.id, list.size() + 1);
+    }
+
+    // A relative archive is taken where the program started: the file dialogs may move the
+    // current folder afterwards.
+    void keeperStaysWhereItStarted() {
+        QTemporaryDir start, elsewhere;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(start.path()));
+        ArchiveKeeper keeper(ArchiveLocation::standard());
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        ArchivedDownload e = entryOf(Downloads::make(1, Downloads::records(3)));
+        const ArchiveProblem p = keeper.keepDownload(e);
+        QDir::setCurrent(before);
+        QVERIFY(!p);
+        QVERIFY(QFile::exists(start.filePath("archive.sqlite")));
+        QVERIFY(!QFile::exists(elsewhere.filePath("archive.sqlite")));
     }
 
     void locationsParse_data() {
