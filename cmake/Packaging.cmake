@@ -18,9 +18,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # qt6-qpa-plugins: the window system plugins (the program cannot open a window without them);
-# qt6-translations-l10n: the toolkit's dialogs and buttons in Portuguese and Spanish.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, udev")
+# qt6-translations-l10n: the toolkit's dialogs and buttons in Portuguese and Spanish;
+# libqt6sql6-sqlite: the driver of the archive every download is kept in (a plugin, which
+# dpkg-shlibdeps does not see); libqt6sql6-psql: the driver of a site's shared archive server.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, udev, libqt6sql6-psql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

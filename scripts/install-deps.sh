@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev
+  libqt6sql6-sqlite libqt6sql6-psql postgresql postgresql-common
   libftdi1-dev
   libxlsxwriter-dev
   xvfb xauth imagemagick

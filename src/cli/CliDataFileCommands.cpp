@@ -28,32 +28,69 @@ QString reportFieldProblem(const QString& option, const QString& value) {
     return {};
 }
 
+// --title, --objective and --responsible: the report fields of a data file written by
+// download or archive export.
+struct ReportOptions {
+    QCommandLineOption title{QStringLiteral("title"), QStringLiteral("Report title."),
+                             QStringLiteral("T")};
+    QCommandLineOption objective{QStringLiteral("objective"), QStringLiteral("Report objective."),
+                                 QStringLiteral("O")};
+    QCommandLineOption responsible{QStringLiteral("responsible"),
+                                   QStringLiteral("Person responsible."), QStringLiteral("R")};
+};
+
+const ReportOptions& reportOptions() {
+    static const ReportOptions options;
+    return options;
+}
+
+// Success when the fields given are ones a data file holds, a title among them; otherwise
+// BadUsage after the message.
+int checkReportFields(const CommandArguments& args) {
+    const ReportOptions& o = reportOptions();
+    if (args.value(o.title).isEmpty())
+        return args.error(QStringLiteral("needs --title T"));
+    for (const QCommandLineOption* field : {&o.title, &o.objective, &o.responsible}) {
+        const QString problem = reportFieldProblem(field->names().first(), args.value(*field));
+        if (!problem.isEmpty())
+            return args.error(problem);
+    }
+    return CliOptions::Success;
+}
+
 } // namespace
 
+bool CliRunner::outputWritable(const QString& path) {
+    const AtomicFile::Result problem = AtomicFile::check(path);
+    if (!problem.ok())
+        prompt_.message(session_->text(Txt::FileCannotBeSaved) +
+                        AtomicFile::describe(path, problem));
+    return problem.ok();
+}
+
+QByteArray CliRunner::dataFileFor(const CommandArguments& args) {
+    const ReportOptions& o = reportOptions();
+    MainSession& s = *session_;
+    s.Edit3Change(args.value(o.title));
+    s.Edit4Change(args.value(o.objective));
+    s.Edit5Change(args.value(o.responsible));
+    return s.files().dataFileContent();
+}
+
 int CliRunner::download() {
-    const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("Report title."),
-                                   QStringLiteral("T"));
-    const QCommandLineOption objective(QStringLiteral("objective"),
-                                       QStringLiteral("Report objective."), QStringLiteral("O"));
-    const QCommandLineOption responsible(
-        QStringLiteral("responsible"), QStringLiteral("Person responsible."), QStringLiteral("R"));
     const QCommandLineOption record(QStringLiteral("record"),
                                     QStringLiteral("Recording switch at disconnection."),
                                     QStringLiteral("on|off"), QStringLiteral("off"));
+    const ReportOptions& o = reportOptions();
     const CommandArguments args(
-        options_, {CommandArguments::output(), title, objective, responsible, record});
+        options_, {CommandArguments::output(), o.title, o.objective, o.responsible, record});
     if (!args.ok())
         return CliOptions::BadUsage;
     const QString path = args.value(CommandArguments::output());
     if (path.isEmpty())
         return args.error(QStringLiteral("needs -o FILE"));
-    if (args.value(title).isEmpty())
-        return args.error(QStringLiteral("needs --title T"));
-    for (const QCommandLineOption* field : {&title, &objective, &responsible}) {
-        const QString problem = reportFieldProblem(field->names().first(), args.value(*field));
-        if (!problem.isEmpty())
-            return args.error(problem);
-    }
+    if (checkReportFields(args) != CliOptions::Success)
+        return CliOptions::BadUsage;
     const QString recordSwitch = args.value(record);
     if (recordSwitch != u"on" && recordSwitch != u"off")
         return args.error(QStringLiteral("--record takes on or off"));
@@ -62,10 +99,10 @@ int CliRunner::download() {
         return CliOptions::LinkFailure;
     MainSession& s = *session_;
     // An output that cannot be written is found before the logger is disturbed.
-    if (const AtomicFile::Result problem = AtomicFile::check(path); !problem.ok()) {
-        prompt_.message(s.text(Txt::FileCannotBeSaved) + AtomicFile::describe(path, problem));
+    if (!outputWritable(path))
         return CliOptions::FileError;
-    }
+    s.archive().use(&keeper());
+    s.archive().recordsStayOnScreen = false;
     if (const int status = connect(); status != CliOptions::Success)
         return finish(status);
     // "Carregar " can only be clicked while the logger holds measurements.
@@ -84,21 +121,79 @@ int CliRunner::download() {
 
     // The file's bytes are made while the records are there; they are written only once
     // the logger is released, since the output (a FIFO, a pipe) may keep its reader waiting.
-    s.Edit3Change(args.value(title));
-    s.Edit4Change(args.value(objective));
-    s.Edit5Change(args.value(responsible));
-    const QByteArray content = s.files().dataFileContent();
+    const QByteArray content = dataFileFor(args);
     if (content.isEmpty())
         return finish(CliOptions::FileError);
+    const DataFile::ReportFields fields = s.reportFields();
     const int released = finish(CliOptions::Success, recordSwitch == u"on");
     // After a signal during the release nothing is written (status 128 + the signal).
     if (const int written = writeAfterRelease(path, content); written != CliOptions::Success)
         return written;
+    // A download the archive could not take was said at its end; the file is written all
+    // the same, and the status tells a script.
+    int archived = CliOptions::Success;
+    if (s.archive().lastDownload().problem) {
+        TerminalText::error(QStringLiteral("tervix-cli: the data file %1 was saved; the download "
+                                           "is not in the archive")
+                                .arg(path));
+        archived = CliOptions::FileError;
+    }
+    if (const QString m = s.archive().keepSavedFile(path, content, fields); !m.isEmpty()) {
+        prompt_.message(m);
+        archived = CliOptions::FileError;
+    }
     if (released == CliOptions::LinkFailure)
         TerminalText::error(QStringLiteral("tervix-cli: the data file %1 was saved; only the "
                                            "disconnect failed")
                                 .arg(path));
-    return released;
+    return released != CliOptions::Success ? released : archived;
+}
+
+int CliRunner::archiveExport(CliOptions& options) {
+    const ReportOptions& o = reportOptions();
+    const CommandArguments args(
+        options, {CommandArguments::output(), o.title, o.objective, o.responsible}, 1);
+    if (!args.ok())
+        return CliOptions::BadUsage;
+    const std::optional<qint64> id = args.downloadId();
+    if (!id)
+        return CliOptions::BadUsage;
+    const QString path = args.value(CommandArguments::output());
+    if (path.isEmpty())
+        return args.error(QStringLiteral("needs -o FILE.dat"));
+    if (checkReportFields(args) != CliOptions::Success)
+        return CliOptions::BadUsage;
+
+    if (!startSession())
+        return CliOptions::LinkFailure;
+    MainSession& s = *session_;
+    if (!outputWritable(path))
+        return CliOptions::FileError;
+    s.archive().use(&keeper());
+    // Made as at the download's end, so the file is the one download wrote.
+    const std::optional<ArchivedDownload> entry = s.archive().read(*id);
+    if (!entry)
+        return CliOptions::FileError;
+    const DataFile::ReportFields fields{args.value(o.title), args.value(o.objective),
+                                        args.value(o.responsible),
+                                        ArchiveActions::issueDate(entry->download)};
+    QByteArray content;
+    const int messages = prompt_.count;
+    s.guarded([&] { content = s.archive().dataFileOf(*entry, fields); });
+    if (prompt_.count != messages)
+        return CliOptions::FileError;
+    if (const QString problem =
+            DataFileActions::writeProblem(path, content, s.controls().UiLanguage);
+        !problem.isEmpty()) {
+        prompt_.message(problem);
+        return CliOptions::FileError;
+    }
+    if (const QString m = s.archive().keepSavedFile(path, content, fields, entry->uid);
+        !m.isEmpty()) {
+        prompt_.message(m);
+        return CliOptions::FileError;
+    }
+    return CliOptions::Success;
 }
 
 int CliRunner::openDataFile(const QString& path, const QString& output) {

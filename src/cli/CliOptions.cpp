@@ -53,6 +53,12 @@ void addGlobalOptions(QCommandLineParser& parser) {
     parser.addOption({QStringLiteral("trace"),
                       QStringLiteral("Write every block sent and received to stderr, in hex.")});
     parser.addOption(timeoutOption());
+    parser.addOption({QStringLiteral("archive"),
+                      QStringLiteral("Where downloads are kept: sqlite:PATH (default: "
+                                     "archive.sqlite in the data folder) or "
+                                     "postgresql://user@host:port/db, a site's server, written "
+                                     "after the local file."),
+                      QStringLiteral("URL")});
 }
 
 } // namespace
@@ -132,6 +138,26 @@ const QList<CliOptions::Command>& CliOptions::commands() {
          "            the analysis chart's full view (every record on a time axis) as a picture,\n"
          "            in the format of OUT's suffix or --format (SVG into - or a device)\n",
          false, true, &CliRunner::plot},
+        {"archive",
+         "  archive list [--equipment N] [--json]\n"
+         "            the downloads kept, newest first, one a line: id, equipment, local time,\n"
+         "            UTC offset, records received, the data files saved from it (tabs\n"
+         "            between)\n"
+         "  archive show N [--json]\n"
+         "            a kept download's logger fields, its receipt, how many of its records\n"
+         "            are new, its hashes and saved files\n"
+         "  archive export N -o FILE.dat --title T [--objective O] [--responsible R]\n"
+         "            the data file of a kept download, the bytes download -o writes with the\n"
+         "            same fields, language and regional settings\n"
+         "  archive import FILE.dat...\n"
+         "            keep existing data files in the archive (the same bytes once)\n"
+         "  archive verify\n"
+         "            recompute every download's hash and the chain, compare the typed\n"
+         "            records with the replies, hash the saved data files again; exit 4 and\n"
+         "            the first row that does not match, or a saved file that changed\n"
+         "  archive sync\n"
+         "            push the downloads the server of --archive postgresql://... lacks\n",
+         false, false, &CliRunner::archive},
         {"doctor",
          "  doctor    what stands between this machine and a board: every serial port and\n"
          "            FTDI device, whether this user may open it and why not, the udev rule,\n"
@@ -147,7 +173,7 @@ QString CliOptions::usage() {
     addGlobalOptions(parser);
     QString text = QStringLiteral("Usage: tervix-cli [--port PATH | --ftdi | --simulate] "
                                   "[--address ADDR] [--lang p|e|i] [--trace] [--timeout S] "
-                                  "COMMAND ...\n\n");
+                                  "[--archive URL] COMMAND ...\n\n");
     text += parser.helpText().section(QLatin1Char('\n'), 2);
     text += QStringLiteral("\nCommands:\n");
     for (const Command& command : commands())
@@ -156,9 +182,12 @@ QString CliOptions::usage() {
         "\n-o writes into a device or a FIFO; - is standard output. An output that is the\n"
         "file read is refused. download writes its file once the logger is released.\n"
         "Messages show control characters of files as \\xNN.\n"
-        "Exit status: 0 success, 1 bad usage, 2 interface, link or logger failure,\n"
-        "3 file error; 129, 130, 141 and 143 after SIGHUP, SIGINT, SIGPIPE and SIGTERM\n"
-        "(the logger released first).\n");
+        "download keeps every download in the archive before it writes its file; a\n"
+        "download the archive cannot take is said, its file written all the same (exit 3).\n"
+        "Exit status: 0 success, 1 bad usage, 2 interface, link or logger failure (or the\n"
+        "archive's server), 3 file error (the archive's file included), 4 archive\n"
+        "integrity failure; 129, 130, 141 and 143 after SIGHUP, SIGINT, SIGPIPE and\n"
+        "SIGTERM (the logger released first).\n");
     return text;
 }
 
@@ -202,6 +231,11 @@ bool CliOptions::parse(const QStringList& arguments, CliOptions* options, QStrin
         options->language = lang.at(0).toLatin1();
     }
     options->trace = parser.isSet(QStringLiteral("trace"));
+    if (parser.isSet(QStringLiteral("archive"))) {
+        options->archive = ArchiveLocation::parse(parser.value(QStringLiteral("archive")), error);
+        if (!options->archive)
+            return false;
+    }
     if (parser.isSet(timeoutOption()) &&
         !parseTimeout(parser.value(timeoutOption()), &options->timeoutSeconds, error))
         return false;
@@ -234,12 +268,13 @@ CommandArguments::CommandArguments(CliOptions& options, const QList<QCommandLine
         return;
     }
     const QStringList positional = parser_.positionalArguments();
-    if (positional.size() > files) {
+    if (files != kOneOrMore && positional.size() > files) {
         error(QStringLiteral("unexpected argument: ") + positional.at(files));
         return;
     }
-    if (positional.size() < files) {
-        error(QStringLiteral("takes one file"));
+    if (positional.size() < std::max(files, 1) && files != 0) {
+        error(files == kOneOrMore ? QStringLiteral("takes one or more files")
+                                  : QStringLiteral("takes one file"));
         return;
     }
     if (options.command->talksToLogger && parser_.isSet(timeoutOption())) {
@@ -281,6 +316,16 @@ const QCommandLineOption& CommandArguments::delay() {
         QStringLiteral("delay"), QStringLiteral("Ignore excursions shorter than MIN minutes."),
         QStringLiteral("MIN"));
     return option;
+}
+
+std::optional<qint64> CommandArguments::downloadId() const {
+    bool number = false;
+    const qint64 id = file().toLongLong(&number);
+    if (!number || id <= 0) {
+        error(QStringLiteral("takes the id of a download (see archive list)"));
+        return std::nullopt;
+    }
+    return id;
 }
 
 std::optional<Limits> CommandArguments::limits(bool withDelay) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/Limits.h"
+#include "archive/ArchiveLocation.h"
 #include "link/TransportChoice.h"
 
 #include <QCommandLineOption>
@@ -14,7 +15,13 @@ class CliRunner;
 // The command line of tervix-cli: global options, then a command and its own arguments.
 // This is the one place that knows the commands, parses arguments and prints usage.
 struct CliOptions {
-    enum ExitStatus { Success = 0, BadUsage = 1, LinkFailure = 2, FileError = 3 };
+    enum ExitStatus {
+        Success = 0,
+        BadUsage = 1,
+        LinkFailure = 2, // the interface, the link, the logger, or the archive's server
+        FileError = 3,   // a file, the archive's file included
+        ArchiveIntegrity = 4,
+    };
 
     // A command: its name, its usage lines, whether it talks to the logger (and so takes
     // --timeout) or draws (and so needs fonts), and the runner's method that carries it out.
@@ -32,6 +39,8 @@ struct CliOptions {
     char language = 0; // 0: from the settings file
     bool trace = false;
     int timeoutSeconds = 120;
+    // --archive: where downloads are kept; nullopt: archive.sqlite in the data folder.
+    std::optional<ArchiveLocation> archive;
     const Command* command = nullptr;
     QStringList commandArguments;
 
@@ -49,6 +58,8 @@ struct CliOptions {
 // logger) and exactly `files` file names. A bad command line is reported on stderr.
 class CommandArguments {
 public:
+    // `files` may be kOneOrMore.
+    static constexpr int kOneOrMore = -1;
     CommandArguments(CliOptions& options, const QList<QCommandLineOption>& own, int files = 0);
 
     // -o FILE, as every command that writes a file takes it.
@@ -66,6 +77,10 @@ public:
     bool isSet(const QCommandLineOption& option) const { return parser_.isSet(option); }
     QString value(const QCommandLineOption& option) const { return parser_.value(option); }
     QString file() const { return parser_.positionalArguments().value(0); }
+    QStringList files() const { return parser_.positionalArguments(); }
+    // The download id given in place of a file (see archive list), or nullopt after a usage
+    // error.
+    std::optional<qint64> downloadId() const;
     // Reports a problem with this command's arguments; returns BadUsage.
     int error(const QString& message) const;
 

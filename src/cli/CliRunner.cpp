@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 
 #include "TerminalText.h"
+#include "archive/ArchiveKeeper.h"
 #include "base/BuildInfo.h"
 #include "link/SerialTransport.h"
 #include "link/TracingTransport.h"
@@ -74,6 +75,7 @@ void onSignal(int signo) {
 } // namespace
 
 void CliRunner::StderrPrompt::message(const QString& text) {
+    ++count;
     TerminalText::error(text);
 }
 

@@ -10,6 +10,9 @@
 #include <functional>
 #include <memory>
 
+class ArchiveKeeper;
+struct ArchiveProblem;
+class CommandArguments;
 class MainSession;
 class QEventLoop;
 class QPagedPaintDevice;
@@ -38,7 +41,8 @@ public:
     int summary();
     int stats(); // CliAnalysisCommands.cpp
     int plot();
-    int doctor(); // CliDoctorCommand.cpp
+    int doctor();  // CliDoctorCommand.cpp
+    int archive(); // CliArchiveCommands.cpp
 
 private:
     // Messages go to stderr; a question gets `answer`.
@@ -47,6 +51,7 @@ private:
         void message(const QString& text) override;
         bool askYesNo(const QString& title, const QString& text, bool defaultNo) override;
         bool answer = false;
+        int count = 0; // messages shown
     };
 
     // What the session reported since the runner started listening.
@@ -97,12 +102,33 @@ private:
     // the -o file; a file that cannot be read or written is said (status 3).
     int pdfOfDataFile(const CommandArguments& args,
                       const std::function<bool(QPagedPaintDevice&)>& paint);
+    // The archive of --archive (or the data folder's), given to the session; a server that
+    // cannot take the pushes is said once on stderr (CliArchiveCommands.cpp).
+    ArchiveKeeper& keeper();
+    // Says an archive problem on stderr; its exit status (2 for the server, else 3).
+    int archiveFailure(const ArchiveProblem& problem, const QString& location);
+    // What keeps `path` from being written, found before anything is produced: said (status
+    // 3 for the caller) when it cannot be.
+    bool outputWritable(const QString& path);
+    // The data file of the record set shown, with the report fields of the command line
+    // (`args` took reportOptions()); empty after the message that says why not.
+    QByteArray dataFileFor(const CommandArguments& args);
+    int archiveExport(CliOptions& options); // CliDataFileCommands.cpp
+    // The archive subcommands (CliArchiveCommands.cpp). archiveStart makes the session and
+    // gives a site's server what it lacks.
+    int archiveStart();
+    int archiveList(CliOptions& options);
+    int archiveShow(CliOptions& options);
+    int archiveImport(CliOptions& options);
+    int archiveVerify(CliOptions& options);
+    int archiveSync(CliOptions& options);
 
     CliOptions options_;
     QTextStream& out_;
     QtTimeBase time_;
     SystemClock clock_;
     StderrPrompt prompt_;
+    std::unique_ptr<ArchiveKeeper> keeper_; // the session keeps its downloads with it
     std::unique_ptr<MainSession> session_;
     QDeadlineTimer commandDeadline_;
     Events events_;

@@ -7,6 +7,7 @@
 #include "DesignWidgets.h"
 #include "DeviceListDialog.h"
 #include "FileDialogs.h"
+#include "HistoryWindow.h"
 #include "ReportPreviewDialog.h"
 #include "StatisticsWindow.h"
 #include "base/SettingsFile.h"
@@ -204,6 +205,15 @@ MainWindow::MainWindow(MainSession& session, QWidget* parent)
             w->show();
             w->raise();
         });
+    // "Histórico": every download kept, whatever the window shows.
+    Historico1_ = new QAction(this);
+    Historico1_->setObjectName(QStringLiteral("Historico1"));
+    menuBar()->insertAction(mnSobre_, Historico1_);
+    auto* history = new HistoryWindow(session_, this);
+    connect(Historico1_, &QAction::triggered, history, [history] {
+        history->show();
+        history->raise();
+    });
 
     // "Abrir...", "Salvar como...", "Exportar CSV...", "Exportar planilha...": the session
     // asks for the file when it needs it (after checking the title, after clearing the record
@@ -519,6 +529,7 @@ void MainWindow::render() {
         item->setText(session_.text(caption));
         item->setEnabled(v.Grafico1.enabled);
     }
+    Historico1_->setText(session_.text(Txt::Historico1));
     Idioma1_->setTitle(session_.text(Txt::Idioma1));
     renderAction(mnSobre_, v.mnSobre);
 

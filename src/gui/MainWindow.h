@@ -59,6 +59,7 @@ private:
     QAction* ExportarPlanilha1_ = nullptr; // "Exportar planilha...": the .xlsx workbook
     QAction* Analise1_ = nullptr;          // "Análise": the interactive chart
     QAction* Estatisticas1_ = nullptr;     // "Estatísticas"
+    QAction* Historico1_ = nullptr;        // "Histórico": the downloads kept
     QMenu* Idioma1_ = nullptr;             // "Idioma": the language of the next start
     // "Relatório resumido": the summary report, the page to sign.
     QAction* RelatorioResumido1_ = nullptr;

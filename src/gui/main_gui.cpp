@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "ToolkitTranslation.h"
+#include "archive/ArchiveKeeper.h"
 #include "base/BuildInfo.h"
 #include "base/Clock.h"
 #include "base/DataFolder.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -32,6 +34,12 @@ void setUpParser(QCommandLineParser& parser) {
                       QStringLiteral("Language of the interface for this run: p, e or i "
                                      "(default: the settings file prg.IDO)."),
                       QStringLiteral("p|e|i")});
+    parser.addOption({QStringLiteral("archive"),
+                      QStringLiteral("Where every download is kept: sqlite:PATH (default: "
+                                     "archive.sqlite in the data folder) or "
+                                     "postgresql://user@host:port/db, a site's server, written "
+                                     "after the local file."),
+                      QStringLiteral("URL")});
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("A data file to open, as \"Abrir...\" does."),
                                  QStringLiteral("[file]"));
@@ -103,6 +111,12 @@ int main(int argc, char* argv[]) {
         (language.size() != 1 || !Texts::isLanguage(language.at(0).toLatin1())))
         return usageError(QStringLiteral("--lang takes p, e or i"));
 
+    std::optional<ArchiveLocation> archive = ArchiveLocation::standard();
+    if (parser.isSet(QStringLiteral("archive")))
+        archive = ArchiveLocation::parse(parser.value(QStringLiteral("archive")), &error);
+    if (!archive)
+        return usageError(error);
+
     QtTimeBase time;
     SystemClock clock;
     MessageBoxPrompt prompt;
@@ -118,6 +132,14 @@ int main(int argc, char* argv[]) {
     session.boardReport = [choice](char language) {
         return BoardDoctor::reportFor(choice, language);
     };
+    // Every download is kept; a site's server that cannot take them is said once.
+    ArchiveKeeper keeper(*archive);
+    keeper.serverTrouble = [&](const ArchiveProblem& problem, const QString& server) {
+        const char language = session.controls().UiLanguage;
+        prompt.message(Texts::text(Txt::ArchiveServerTrouble, language)
+                           .arg(server, ArchiveActions::reason(problem, language)));
+    };
+    session.archive().use(&keeper);
     MainWindow window(session);
     // The main window is the program: closing it ends the run even if another window is open.
     QObject::connect(&window, &MainWindow::closed, &app, &QCoreApplication::quit,
@@ -128,5 +150,8 @@ int main(int argc, char* argv[]) {
     toolkitTexts.apply(session.controls().UiLanguage);
     if (const QString file = parser.positionalArguments().value(0); !file.isEmpty())
         session.guarded([&] { session.Abrir1Click([&] { return file; }); });
+    // What a site's server lacks is pushed at start, once the window is up.
+    if (archive->server)
+        QTimer::singleShot(0, &window, [&keeper] { keeper.push(); });
     return QApplication::exec();
 }

@@ -19,3 +19,10 @@ QList<LoggerReply::Record> Download::decodeRecords(const uint8_t* reply, uint32_
         records.append(LoggerReply::record(reply + header + i * LoggerReply::kRecordLength));
     return records;
 }
+
+int Download::measurementOf(int index) const {
+    const int last = std::max(info.storedMeasurements, 1);
+    if (info.recordsPerMeasurement <= 0)
+        return last;
+    return std::min(index / info.recordsPerMeasurement + 1, last);
+}

@@ -34,6 +34,10 @@ struct Download {
     // `received` arrived; a reply without its header (nullptr) has none.
     static QList<LoggerReply::Record> decodeRecords(const uint8_t* reply, uint32_t length,
                                                     uint32_t received);
+    // The measurement (from 1) of the record at `index`, as the record table lays records
+    // out: recordsPerMeasurement to a measurement, the last stored measurement taking the
+    // rest.
+    int measurementOf(int index) const;
     // The reply announced no more than arrived (and no more than a reply can hold).
     bool whole() const {
         return announcedLength <= std::min(receivedLength, uint32_t(LoggerReply::kLongestReply));

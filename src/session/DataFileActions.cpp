@@ -64,28 +64,33 @@ QString DataFileActions::writeProblem(const QString& path, const QByteArray& byt
     return saveProblem(path, AtomicFile::write(path, bytes), language);
 }
 
-QByteArray DataFileActions::dataFileContent() {
-    if (controls_.view.Edit3.text.isEmpty()) {
-        controls_.say(controls_.text(Txt::TitleEmpty));
-        return {};
-    }
+QString DataFileActions::fieldsProblem(const DataFile::ReportFields& fields, char language) {
+    const auto text = [language](Txt id) { return Texts::text(id, language); };
+    if (fields.title.isEmpty())
+        return text(Txt::TitleEmpty);
     // A field the code page cannot hold is refused before any file is touched: the file
     // would otherwise keep an altered text.
-    const std::pair<Txt, const EditState*> fields[] = {
-        {Txt::FieldTitle, &controls_.view.Edit3},
-        {Txt::FieldObjective, &controls_.view.Edit4},
-        {Txt::FieldResponsible, &controls_.view.Edit5},
-    };
-    for (const auto& [name, edit] : fields) {
-        if (!DataFile::storable(edit->text)) {
-            controls_.say(
-                controls_.text(Txt::FieldNotStorable)
-                    .arg(controls_.text(name), DataFile::unstorableCharacters(edit->text)));
-            return {};
-        }
+    for (const auto& [name, value] : {std::pair{Txt::FieldTitle, &fields.title},
+                                      std::pair{Txt::FieldObjective, &fields.objective},
+                                      std::pair{Txt::FieldResponsible, &fields.responsible}}) {
+        if (!DataFile::storable(*value))
+            return text(Txt::FieldNotStorable)
+                .arg(text(name), DataFile::unstorableCharacters(*value));
     }
-    const DataFile::ReportFields report{controls_.view.Edit3.text, controls_.view.Edit4.text,
-                                        controls_.view.Edit5.text, controls_.view.Edit1.text};
+    return {};
+}
+
+DataFile::ReportFields DataFileActions::reportFields() const {
+    const MainViewState& v = controls_.view;
+    return {v.Edit3.text, v.Edit4.text, v.Edit5.text, v.Edit1.text};
+}
+
+QByteArray DataFileActions::dataFileContent() {
+    const DataFile::ReportFields report = reportFields();
+    if (const QString problem = fieldsProblem(report, controls_.UiLanguage); !problem.isEmpty()) {
+        controls_.say(problem);
+        return {};
+    }
     return DataFile::write(report, table_.loggerInfo, table_.records(), table_.fill.rowsWritten);
 }
 
@@ -101,6 +106,8 @@ void DataFileActions::Salvarcomo1Click(const FileChooser& chooseFile) {
         controls_.say(problem);
         return;
     }
+    if (fileSaved)
+        fileSaved(path, content);
 
     controls_.view.caption = captionFor(path);
     // The fields keep the text as written, the line end of the report fields included.
@@ -126,22 +133,10 @@ DataFileActions::Opened DataFileActions::Abrir1Click(const FileChooser& chooseFi
     const DataFile::ReadResult read = DataFile::read(path);
     // Nothing of a file that is not a data file is shown: the window stays cleared. The
     // message names the file, as every message about a file does.
-    const QString name = QDir::toNativeSeparators(path);
-    switch (read.status) {
-    case DataFile::ReadStatus::Foreign:
-        controls_.say(controls_.text(Txt::DataFileForeign) + name);
+    if (read.status != DataFile::ReadStatus::Ok &&
+        read.status != DataFile::ReadStatus::CannotOpen) {
+        controls_.say(readProblem(path, read, controls_.UiLanguage));
         return Opened::Unreadable;
-    case DataFile::ReadStatus::TooShort:
-        controls_.say(controls_.text(Txt::DataFileTooShort) + name);
-        return Opened::Unreadable;
-    case DataFile::ReadStatus::NotANumber:
-        controls_.say(controls_.text(Txt::DataFileNotANumber)
-                          .arg(QString::number(read.badLine), printable(read.badText)) +
-                      name);
-        return Opened::Unreadable;
-    case DataFile::ReadStatus::Ok:
-    case DataFile::ReadStatus::CannotOpen:
-        break;
     }
 
     table_.RecordOrigin = RecordOriginKind::FromFile;
@@ -182,6 +177,8 @@ DataFileActions::Opened DataFileActions::Abrir1Click(const FileChooser& chooseFi
         // What was read is shown all the same; the status bar says that it is not all.
         if (const QString warning = openedFileWarning(); !warning.isEmpty())
             controls_.view.StatusBar1[2] = warning;
+        if (fileOpened)
+            fileOpened(path, c);
     }
 
     // A file that cannot be opened still ends here, with the cleared record set (a pressure
@@ -195,12 +192,32 @@ DataFileActions::Opened DataFileActions::Abrir1Click(const FileChooser& chooseFi
         e->readOnly = true;
     controls_.view.StringGrid1Enabled = true;
     if (!opened) {
-        controls_.say(controls_.text(Txt::FileCannotBeOpened) + name + QStringLiteral(": ") +
-                      read.reason);
+        controls_.say(readProblem(path, read, controls_.UiLanguage));
         return Opened::Unreadable;
     }
     controls_.changed();
     return Opened::Read;
+}
+
+QString DataFileActions::readProblem(const QString& path, const DataFile::ReadResult& read,
+                                     char language) {
+    const QString name = QDir::toNativeSeparators(path);
+    const auto text = [language](Txt id) { return Texts::text(id, language); };
+    switch (read.status) {
+    case DataFile::ReadStatus::Foreign:
+        return text(Txt::DataFileForeign) + name;
+    case DataFile::ReadStatus::TooShort:
+        return text(Txt::DataFileTooShort) + name;
+    case DataFile::ReadStatus::NotANumber:
+        return text(Txt::DataFileNotANumber)
+                   .arg(QString::number(read.badLine), printable(read.badText)) +
+               name;
+    case DataFile::ReadStatus::CannotOpen:
+        return text(Txt::FileCannotBeOpened) + name + QStringLiteral(": ") + read.reason;
+    case DataFile::ReadStatus::Ok:
+        break;
+    }
+    return {};
 }
 
 QString DataFileActions::openedFileWarning() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/CsvExport.h"
+#include "records/DataFile.h"
 #include "records/XlsxExport.h"
 
 #include <QString>
@@ -17,6 +18,11 @@ public:
     // `downloadName` is the name a download proposes for its data file (empty before any).
     DataFileActions(MainControls& controls, RecordTable& table, const QString& downloadName);
 
+    // Told after a data file was written whole from the record set (with its bytes), and
+    // after one was opened (with what it held): the session keeps both in the archive.
+    std::function<void(const QString& path, const QByteArray& bytes)> fileSaved;
+    std::function<void(const QString& path, const DataFile::Content& content)> fileOpened;
+
     // Asks the user for a file (a dialog, or a name given on the command line); an empty
     // path means the choice was cancelled.
     using FileChooser = std::function<QString()>;
@@ -26,9 +32,17 @@ public:
     // The data file's bytes for the record set on screen and the report fields, once they
     // pass the checks of "Salvar como..."; empty after the message that says why not.
     QByteArray dataFileContent();
+    // The report fields as they stand: title, objective, responsible, issue date.
+    DataFile::ReportFields reportFields() const;
+    // Why report fields cannot go into a data file (no title, a character Windows-1252 does
+    // not hold), as the user is told; empty when they can.
+    static QString fieldsProblem(const DataFile::ReportFields& fields, char language);
     // Writes a whole file (a data file or CSV): the message for the user when that failed,
     // naming the file and the system's reason; empty when it was written.
     static QString writeProblem(const QString& path, const QByteArray& bytes, char language);
+    // What keeps a data file from being read, as the user is told (empty when it was read).
+    static QString readProblem(const QString& path, const DataFile::ReadResult& read,
+                               char language);
     // How "Abrir..." ended.
     enum class Opened {
         Read,       // the file is shown (perhaps only in part: see openedFileWarning)

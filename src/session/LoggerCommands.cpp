@@ -287,7 +287,11 @@ void LoggerCommands::finishDownload(bool stopped) {
     download.receipt = {LoggerReply::recordsIn(length),
                         info.storedMeasurements * info.recordsPerMeasurement,
                         int(download.records.size()), stopped};
+    download.info = info;
     const DownloadReceipt receipt = download.receipt;
+    const QDate today = download.finishedLocal.date();
+    // Kept whole before the window shows anything of it; what cannot be kept stays on screen.
+    const QString notKept = keepDownload ? keepDownload(download) : QString();
     try {
         p_.table.AppendRecords(std::move(download));
     } catch (const ConversionError&) {
@@ -312,7 +316,6 @@ void LoggerCommands::finishDownload(bool stopped) {
     p_.poll.stop();
     p_.link.stopSupervision();
     p_.link.restartSupervision();
-    const QDate today = p_.clock.now().date();
     view().Edit1.text = today.toString(QStringLiteral("dd/MM/yyyy"));
     defaultFileName = today.toString(QStringLiteral("yyyy_MM_dd")) + QStringLiteral("_D00");
     // The rest of the reply (beyond the buffer, or late) may still be on its way.
@@ -331,6 +334,11 @@ void LoggerCommands::finishDownload(bool stopped) {
                                    Texts::count(receipt.announced - receipt.received)));
     } else if (!receipt.complete()) {
         p_.controls.say(text(Txt::RecordsIncomplete));
+    }
+    if (!notKept.isEmpty()) {
+        // Said, not a failure of the download: its records are on screen.
+        p_.controls.changed();
+        p_.prompt.message(notKept);
     }
     p_.controls.changed();
     p_.controls.events.downloadFinished(receipt.complete());

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class BleLink;
 class Clock;
@@ -43,6 +44,9 @@ public:
     static constexpr int kStallSeconds = 10;
 
     uint32_t RecordsReplyLength = 0;
+    // Keeps a download in the archive at its end, before anything is shown: the message for
+    // the user when it could not be kept (empty when it was, or when there is no archive).
+    std::function<QString(const Download&)> keepDownload;
     // Save dialog's proposed name after a download ("yyyy_MM_dd_D00").
     QString defaultFileName;
     // What the last download brought (its receipt tells whether it is whole).

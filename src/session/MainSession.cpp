@@ -17,7 +17,7 @@ MainSession::MainSession(Services services, QObject* parent)
       link_(time_, controls_, usb_, poll_), table_(controls_, clock_, services.regional),
       commands_({controls_, usb_, poll_, link_, table_, clock_, prompt_}),
       files_(controls_, table_, commands_.defaultFileName), chart_(controls_, table_),
-      reports_(controls_, table_) {
+      reports_(controls_, table_), archive_(controls_, table_, clock_) {
     controls_.onChanged = [this] {
         files_.refreshExportCsv();
         refreshValueMarks();
@@ -45,6 +45,18 @@ MainSession::MainSession(Services services, QObject* parent)
     events.downloadFinished = [this](bool complete) { emit downloadFinished(complete); };
     events.loggerAnswered = [this](int code) { emit loggerAnswered(code); };
     events.failed = [this](const QString& message, bool shown) { emit failed(message, shown); };
+    // Every download is kept in the archive at its end; so are the data files saved from it
+    // and those opened.
+    commands_.keepDownload = [this](const Download& d) { return archive_.keepDownload(d); };
+    files_.fileSaved = [this](const QString& path, const QByteArray& bytes) {
+        if (const QString m = archive_.keepSavedFile(path, bytes, files_.reportFields());
+            !m.isEmpty())
+            prompt_.message(m);
+    };
+    files_.fileOpened = [this](const QString& path, const DataFile::Content& content) {
+        if (const QString m = archive_.keepImport(path, content); !m.isEmpty())
+            prompt_.message(m);
+    };
     link_.Timer1->setCallback([this] { guarded([this] { Timer1Timer(); }); });
     poll_.setTickHandler([this] { guarded([this] { Timer2Timer(); }); });
     link_.Timer3->setCallback([this] { guarded([this] { Timer3Timer(); }); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArchiveActions.h"
 #include "BleLink.h"
 #include "ChartActions.h"
 #include "CommandStart.h"
@@ -177,6 +178,8 @@ public:
     QString unitText() const;
     // The records reply's length that the configuration reply announced.
     uint32_t recordsReplyLength() const { return commands_.RecordsReplyLength; }
+    // The report fields as they stand: title, objective, responsible, issue date.
+    DataFile::ReportFields reportFields() const { return files_.reportFields(); }
     // The address the remote button connects to.
     QString loggerAddress() const { return controls_.view.Edit7.text; }
     // The disconnect sequence went out whole (its final "AT" included): only the module's
@@ -199,6 +202,9 @@ public:
     RecordTable& table() { return table_; }
     const RecordTable& table() const { return table_; }
     DataFileActions& files() { return files_; }
+    // The archive every download is kept in (none until one is given).
+    ArchiveActions& archive() { return archive_; }
+    const ArchiveActions& archive() const { return archive_; }
 
     // --- analysis: statistics and limits over the typed view ---
     // Where the limits are kept (limits.ini unless replaced before FormShow).
@@ -267,4 +273,5 @@ private:
     ChartActions chart_;
     ReportActions reports_;
     LimitStore limitStore_;
+    ArchiveActions archive_;
 };

@@ -96,7 +96,9 @@ bool RecordTable::AppendRecords(Download download) {
     const uint32_t recordBytes = uint32_t(downloaded.size()) * kRecordBytes;
 
     if (recordBytes > 0) {
-        const int year = clock_.now().date().year();
+        // Dates are checked in the year the download ended (an archived one included).
+        const int year = download.finishedLocal.isValid() ? download.finishedLocal.date().year()
+                                                          : clock_.now().date().year();
         const int perMeasurement = loggerInfo.recordsPerMeasurement;
         const int decimalsCode = loggerInfo.decimalsCode;
         const Regional& regional = regional_;

@@ -6,6 +6,7 @@
 #include "support/FakeTransport.h"
 #include "support/RecordingPrompt.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -242,7 +243,12 @@ QByteArray contentOf(const QString& path) {
 
 class TestCli : public QObject {
     Q_OBJECT
+    // The commands run without a folder of their own run here: the archive their downloads
+    // are kept in starts empty each run and goes with it.
+    QTemporaryDir scratch_;
+
 private slots:
+    void initTestCase() { QVERIFY(QDir::setCurrent(scratch_.path())); }
     void infoOverPseudoTerminal();
     void configureClearThenInfo();
     void downloadShowExport();

@@ -1,0 +1,85 @@
+#include "ArchiveKeeper.h"
+
+#include "PostgresArchive.h"
+#include "SqliteArchive.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+ArchiveKeeper::ArchiveKeeper(ArchiveLocation location) : location_(std::move(location)) {
+    // Fixed now: the file dialogs may move the current folder, the archive stays where it is.
+    location_.localPath = QFileInfo(location_.localFile()).absoluteFilePath();
+}
+
+ArchiveKeeper::~ArchiveKeeper() = default;
+
+SqliteArchive& ArchiveKeeper::local() {
+    if (!local_)
+        local_ = std::make_unique<SqliteArchive>(location_.localFile());
+    return *local_;
+}
+
+PostgresArchive* ArchiveKeeper::server() {
+    if (!location_.server)
+        return nullptr;
+    if (!server_)
+        server_ = std::make_unique<PostgresArchive>(*location_.server);
+    return server_.get();
+}
+
+DownloadArchive& ArchiveKeeper::reading() {
+    if (PostgresArchive* s = server())
+        return *s;
+    return local();
+}
+
+ArchiveSync::Report ArchiveKeeper::push() {
+    PostgresArchive* s = server();
+    if (!s)
+        return {};
+    ArchiveSync::Report report = ArchiveSync::push(local(), *s);
+    if (report.server) {
+        // The connection may be broken for good (a server restarted): the next push makes a
+        // new one.
+        server_.reset();
+        if (!troubleSaid_ && serverTrouble)
+            serverTrouble(report.server, location_.server->text());
+        troubleSaid_ = true;
+    } else if (!report.local) {
+        troubleSaid_ = false;
+    }
+    return report;
+}
+
+void ArchiveKeeper::pushAfterWrite(Push when) {
+    if (!location_.server)
+        return;
+    if (when == Push::Now)
+        push();
+    else
+        QTimer::singleShot(0, &pending_, [this] { push(); });
+}
+
+ArchiveProblem ArchiveKeeper::keepDownload(ArchivedDownload& entry, Push push) {
+    const ArchiveProblem p = local().addDownload(entry);
+    if (!p)
+        pushAfterWrite(push);
+    return p;
+}
+
+ArchiveProblem ArchiveKeeper::keepSavedFile(SavedFileEntry& entry) {
+    const ArchiveProblem p = local().addSavedFile(entry);
+    // A download another PC kept on the site's server has its saved file recorded there.
+    if (p.kind == ArchiveProblem::UnknownDownload && server())
+        return server()->addSavedFile(entry);
+    if (!p)
+        pushAfterWrite();
+    return p;
+}
+
+ArchiveProblem ArchiveKeeper::keepImport(ImportEntry& entry, bool* alreadyKept) {
+    const ArchiveProblem p = local().addImport(entry, alreadyKept);
+    if (!p)
+        pushAfterWrite();
+    return p;
+}
