@@ -97,6 +97,17 @@ int CliRunner::archiveStart() {
     return CliOptions::Success;
 }
 
+int CliRunner::readKept(qint64 id, ArchivedDownload* entry) {
+    if (const int status = archiveStart(); status != CliOptions::Success)
+        return status;
+    DownloadArchive& archive = keeper().reading();
+    bool found = false;
+    ArchiveProblem p = archive.download(id, entry, &found);
+    if (!p && !found)
+        p = {ArchiveProblem::UnknownDownload, QString::number(id)};
+    return p ? archiveFailure(p, archive.location()) : CliOptions::Success;
+}
+
 int CliRunner::archiveList(CliOptions& options) {
     const QCommandLineOption equipment(QStringLiteral("equipment"),
                                        QStringLiteral("Only downloads of this equipment."),
@@ -159,16 +170,9 @@ int CliRunner::archiveShow(CliOptions& options) {
     const std::optional<qint64> id = args.downloadId();
     if (!id)
         return CliOptions::BadUsage;
-    if (const int status = archiveStart(); status != CliOptions::Success)
-        return status;
-    DownloadArchive& archive = keeper().reading();
     ArchivedDownload e;
-    bool found = false;
-    ArchiveProblem p = archive.download(*id, &e, &found);
-    if (!p && !found)
-        p = {ArchiveProblem::UnknownDownload, QString::number(*id)};
-    if (p)
-        return archiveFailure(p, archive.location());
+    if (const int status = readKept(*id, &e); status != CliOptions::Success)
+        return status;
 
     const char language = session_->controls().UiLanguage;
     const Download& d = e.download;

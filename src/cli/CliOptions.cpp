@@ -118,11 +118,12 @@ const QList<CliOptions::Command>& CliOptions::commands() {
          "            the record report of a data file (cover and listing) as PDF\n",
          false, true, &CliRunner::report},
         {"summary",
-         "  summary FILE -o OUT.pdf [--lower X] [--upper Y] [--delay MIN]\n"
-         "            the summary report of a data file as PDF: one page to sign with the\n"
-         "            receipt, the verdict against the limits given, the statistics of each\n"
-         "            measurement and a chart of all of them; the tables of measurements\n"
-         "            beyond ten continue on further pages; --delay MIN as for stats\n",
+         "  summary (FILE | --archive-id N) -o OUT.pdf [--lower X] [--upper Y] [--delay MIN]\n"
+         "            the summary report of a data file, or of a kept download, as PDF: one\n"
+         "            page to sign with the receipt, the verdict against the limits given,\n"
+         "            the statistics of each measurement and a chart of all of them; the\n"
+         "            tables of measurements beyond ten continue on further pages; --delay\n"
+         "            MIN as for stats\n",
          false, true, &CliRunner::summary},
         {"stats",
          "  stats FILE [--lower X] [--upper Y] [--delay MIN] [--json]\n"
@@ -268,11 +269,12 @@ CommandArguments::CommandArguments(CliOptions& options, const QList<QCommandLine
         return;
     }
     const QStringList positional = parser_.positionalArguments();
-    if (files != kOneOrMore && positional.size() > files) {
-        error(QStringLiteral("unexpected argument: ") + positional.at(files));
+    const int most = files == kAtMostOne ? 1 : files;
+    if (files != kOneOrMore && positional.size() > most) {
+        error(QStringLiteral("unexpected argument: ") + positional.at(most));
         return;
     }
-    if (positional.size() < std::max(files, 1) && files != 0) {
+    if (positional.size() < std::max(files, 1) && files != 0 && files != kAtMostOne) {
         error(files == kOneOrMore ? QStringLiteral("takes one or more files")
                                   : QStringLiteral("takes one file"));
         return;
@@ -318,9 +320,9 @@ const QCommandLineOption& CommandArguments::delay() {
     return option;
 }
 
-std::optional<qint64> CommandArguments::downloadId() const {
+std::optional<qint64> CommandArguments::downloadId(const QString& given) const {
     bool number = false;
-    const qint64 id = file().toLongLong(&number);
+    const qint64 id = given.toLongLong(&number);
     if (!number || id <= 0) {
         error(QStringLiteral("takes the id of a download (see archive list)"));
         return std::nullopt;

@@ -58,8 +58,9 @@ struct CliOptions {
 // logger) and exactly `files` file names. A bad command line is reported on stderr.
 class CommandArguments {
 public:
-    // `files` may be kOneOrMore.
+    // `files` may be kOneOrMore, or kAtMostOne (the command says what stands in its place).
     static constexpr int kOneOrMore = -1;
+    static constexpr int kAtMostOne = -2;
     CommandArguments(CliOptions& options, const QList<QCommandLineOption>& own, int files = 0);
 
     // -o FILE, as every command that writes a file takes it.
@@ -80,7 +81,8 @@ public:
     QStringList files() const { return parser_.positionalArguments(); }
     // The download id given in place of a file (see archive list), or nullopt after a usage
     // error.
-    std::optional<qint64> downloadId() const;
+    std::optional<qint64> downloadId() const { return downloadId(file()); }
+    std::optional<qint64> downloadId(const QString& given) const;
     // Reports a problem with this command's arguments; returns BadUsage.
     int error(const QString& message) const;
 

@@ -12,6 +12,7 @@
 
 class ArchiveKeeper;
 struct ArchiveProblem;
+struct ArchivedDownload;
 class CommandArguments;
 class MainSession;
 class QEventLoop;
@@ -102,6 +103,8 @@ private:
     // the -o file; a file that cannot be read or written is said (status 3).
     int pdfOfDataFile(const CommandArguments& args,
                       const std::function<bool(QPagedPaintDevice&)>& paint);
+    // Writes the pages `paint` makes as PDF into `path`; a failure is said (status 3).
+    int writePdf(const QString& path, const std::function<bool(QPagedPaintDevice&)>& paint);
     // The archive of --archive (or the data folder's), given to the session; a server that
     // cannot take the pushes is said once on stderr (CliArchiveCommands.cpp).
     ArchiveKeeper& keeper();
@@ -117,6 +120,9 @@ private:
     // The archive subcommands (CliArchiveCommands.cpp). archiveStart makes the session and
     // gives a site's server what it lacks.
     int archiveStart();
+    // A kept download read from the archive (archiveStart first); a problem is said, with
+    // its exit status.
+    int readKept(qint64 id, ArchivedDownload* entry);
     int archiveList(CliOptions& options);
     int archiveShow(CliOptions& options);
     int archiveImport(CliOptions& options);

@@ -147,15 +147,19 @@ QString ArchiveActions::issueDate(const Download& download) {
 
 bool ArchiveActions::showDownload(qint64 id) {
     const std::optional<ArchivedDownload> entry = read(id);
-    if (!entry || !table_.mayClearRecords())
+    return entry && show(*entry);
+}
+
+bool ArchiveActions::show(const ArchivedDownload& entry) {
+    if (!table_.mayClearRecords())
         return false;
     // As a data file is read into the window, with nothing to save.
-    last_ = {true, entry->id, entry->uid, entry->repeated, {}};
+    last_ = {true, entry.id, entry.uid, entry.repeated, {}};
     MainViewState& view = controls_.view;
-    fillTable(table_, view, entry->download);
+    fillTable(table_, view, entry.download);
     // The report fields of the last file saved from it.
-    if (!entry->savedFiles.isEmpty()) {
-        const DataFile::ReportFields& f = entry->savedFiles.last().fields;
+    if (!entry.savedFiles.isEmpty()) {
+        const DataFile::ReportFields& f = entry.savedFiles.last().fields;
         view.Edit3.text = f.title;
         view.Edit4.text = f.objective;
         view.Edit5.text = f.responsible;

@@ -54,6 +54,8 @@ public:
     // message said, when it cannot be read; false when the user keeps unsaved records. A
     // record that cannot be converted stops it with a ConversionError.
     bool showDownload(qint64 id);
+    // The same with a kept download already read.
+    bool show(const ArchivedDownload& entry);
     // A kept download, read from the archive; nullopt after the message that says why not.
     std::optional<ArchivedDownload> read(qint64 id);
     // The data file a kept download gives with the report fields of `fields` (its issue date

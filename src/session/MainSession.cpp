@@ -118,7 +118,11 @@ SummaryInput MainSession::summaryInput(const Limits& limits) const {
     const int expected = info.storedMeasurements * info.recordsPerMeasurement;
     if (const Download* d = table_.shownDownload()) {
         in.address = d->address;
-        in.wire = SummaryInput::FromWire{d->finishedLocal, d->utcOffsetSeconds, std::nullopt};
+        // The archive's row of the download shown, once it was kept there.
+        std::optional<qint64> archiveId;
+        if (const ArchiveActions::Outcome& kept = archive_.lastDownload(); kept.id > 0)
+            archiveId = kept.id;
+        in.wire = SummaryInput::FromWire{d->finishedLocal, d->utcOffsetSeconds, archiveId};
         in.receipt = d->receipt;
     } else if (table_.RecordOrigin == RecordOriginKind::FromFile) {
         in.file = SummaryInput::FromFile{QFileInfo(table_.filePath).fileName(), table_.fileSha256};

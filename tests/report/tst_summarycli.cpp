@@ -162,15 +162,19 @@ void TestSummaryCli::initTestCase() {
 void TestSummaryCli::figuresAreThoseOfStats_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("delay");
-    QTest::newRow("i") << "i" << QStringList{};
-    QTest::newRow("p") << "p" << QStringList{};
+    QTest::addColumn<bool>("kept"); // the download as the archive kept it, not the file
+    QTest::newRow("i") << "i" << QStringList{} << false;
+    QTest::newRow("p") << "p" << QStringList{} << false;
     QTest::newRow("i, excursions shorter than 5 minutes ignored")
-        << "i" << QStringList{"--delay", "5"};
+        << "i" << QStringList{"--delay", "5"} << false;
+    QTest::newRow("p, kept download") << "p" << QStringList{} << true;
+    QTest::newRow("i, kept download, delay") << "i" << QStringList{"--delay", "5"} << true;
 }
 
 void TestSummaryCli::figuresAreThoseOfStats() {
     QFETCH(QString, language);
     QFETCH(QStringList, delay);
+    QFETCH(bool, kept);
     const Captions& c = language == u"i" ? kEnglish : kPortuguese;
     const QStringList limits = QStringList{"--lower", "1", "--upper", "8"} + delay;
 
@@ -184,12 +188,20 @@ void TestSummaryCli::figuresAreThoseOfStats() {
     QCOMPARE(columns.size(), 4);
 
     const QString pdf = dir_.filePath("summary-" + language + ".pdf");
+    // The download of initTestCase is the archive's first.
+    const QStringList source = kept ? QStringList{"--archive-id", "1"} : QStringList{dataFile_};
     const Result summary =
-        cli(QStringList{"--lang", language, "summary", dataFile_, "-o", pdf} + limits);
+        cli(QStringList{"--lang", language, "summary"} + source + QStringList{"-o", pdf} + limits);
     QVERIFY2(summary.exitCode == 0, qPrintable(summary.err));
     const Result text = run("pdftotext", {"-layout", pdf, "-"});
     QCOMPARE(text.exitCode, 0);
     PageTable table(QString::fromUtf8(text.out));
+    // Where the records came from: the download with its row in the archive, or the file
+    // with its hash; the report fields are the file's either way.
+    const QString page = QString::fromUtf8(text.out);
+    QCOMPARE(page.contains(language == u"i" ? "archive id 1" : "nº 1 no histórico"), kept);
+    QCOMPARE(page.contains("SHA-256"), !kept);
+    QVERIFY(page.contains("Cold room"));
     // A delay is named beside the limits.
     QCOMPARE(QString::fromUtf8(text.out).contains("Ignore excursions shorter than (min): 5"),
              !delay.isEmpty());
@@ -270,6 +282,14 @@ void TestSummaryCli::refusals_data() {
         << QStringList{"summary", "none.dat", "-o", "OUT"} << 3 << "none.dat";
     QTest::newRow("output folder missing")
         << QStringList{"summary", "FILE", "-o", "missing/s.pdf"} << 3 << "missing/s.pdf";
+    QTest::newRow("file and kept download")
+        << QStringList{"summary", "FILE", "--archive-id", "1", "-o", "OUT"} << 1
+        << "takes a file or --archive-id N, not both";
+    QTest::newRow("archive id no number")
+        << QStringList{"summary", "--archive-id", "x", "-o", "OUT"} << 1
+        << "takes the id of a download";
+    QTest::newRow("download not kept") << QStringList{"summary", "--archive-id", "9", "-o", "OUT"}
+                                       << 3 << "the download is not in the archive";
     QTest::newRow("output onto the data file") << QStringList{"summary", "FILE", "-o", "FILE"} << 3
                                                << "The output file is the data file being read";
 }

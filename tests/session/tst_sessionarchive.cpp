@@ -78,6 +78,8 @@ private slots:
         QCOMPARE(back.origin.language, 'e');
         QCOMPARE(back.origin.host, QSysInfo::machineHostName());
         QVERIFY(f.s().recordsUnsaved());
+        // The summary report names the download's row in the archive.
+        QCOMPARE(f.s().summaryInput().wire->archiveId, std::optional<qint64>(kept.id));
 
         // The logger kept its records: the next download repeats them all and adds none.
         f.download();
@@ -143,6 +145,7 @@ private slots:
         QVERIFY(f.s().table().shownDownload());
         QCOMPARE(f.s().table().shownDownload()->records.size(), 20);
         QCOMPARE(f.s().archive().lastDownload().problem.kind, ArchiveProblem::NotAnArchive);
+        QVERIFY(f.s().summaryInput().wire && !f.s().summaryInput().wire->archiveId);
         QCOMPARE(bytesOf(f.path), QByteArray("not an archive\n"));
 
         // Saved all the same; nothing is recorded of a download that is not kept.
@@ -163,6 +166,7 @@ private slots:
         const QStringList afterDownload = f.table();
         f.s().Abrir1Click([&] { return f.dir.filePath(QStringLiteral("first.dat")); });
         QVERIFY(f.table() != afterDownload);
+        QVERIFY(!f.s().summaryInput().wire);
 
         QVERIFY(f.s().archive().showDownload(id));
         QCOMPARE(f.table(), afterDownload);
@@ -175,6 +179,7 @@ private slots:
         QCOMPARE(f.v().Label19, QStringLiteral("1234"));
         QVERIFY(!f.s().recordsUnsaved());
         QCOMPARE(f.s().recordView().recordCount(), 20);
+        QCOMPARE(f.s().summaryInput().wire->archiveId, std::optional<qint64>(id));
 
         QVERIFY(!f.s().archive().showDownload(id + 5));
         QCOMPARE(f.prompt.messages.size(), 1);
