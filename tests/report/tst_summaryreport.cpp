@@ -100,6 +100,7 @@ private slots:
     void receiptAnomalies();
     void fiftyMeasurementsFlowOntoPages();
     void inputAfterDownload();
+    void timeAnomalies();
     void inputAfterOpeningFile();
 };
 
@@ -345,17 +346,17 @@ const QList<Replies::Record> kRecords = {{9, 12, 10, 0, 0, 50},     {9, 12, 10, 
                                          {9, 12, 10, 2, 0, 70},     {9, 12, 10, 3, 0, 60},
                                          {9, 12, 12, 0, 0, 0xFFF6}, {9, 12, 12, 1, 0, 20}};
 
-// A session that downloads the records above, as the clicks do.
+// A session that downloads records (those above unless told), as the clicks do.
 struct Downloaded : SessionFixture {
-    Downloaded() : SessionFixture('i') {
+    explicit Downloaded(const QList<Replies::Record>& records = kRecords) : SessionFixture('i') {
         clock.set(QDateTime(QDate(2025, 12, 9), QTime(14, 5, 30), Qt::OffsetFromUTC, -10800));
         s().FormShow();
         s().Button2Click();
         s().DeviceChosen("1", "A1B2C3D4E5F6");
         s().link().assume(ConnectionPhase::AccessConfirmed);
-        deliver(configurationFrame(int(kRecords.size())));
+        deliver(configurationFrame(int(records.size())));
         s().Button6Click();
-        deliver(Replies::records(kRecords));
+        deliver(Replies::records(records));
     }
 };
 
@@ -387,6 +388,61 @@ void TestSummaryReport::inputAfterDownload() {
     QCOMPARE(in.program, QString("TERVIX 9.9"));
     QCOMPARE(in.madeAt, f.clock.now());
     QVERIFY(in.notes.isEmpty());
+}
+
+void TestSummaryReport::timeAnomalies() {
+    if (!Poppler::installed())
+        QSKIP("pdftotext is not installed");
+    QTemporaryDir dir;
+    const auto page = [&](Downloaded& f, const QString& name) {
+        return pagesOf(SummaryReport(f.s().summaryInput()), dir.filePath(name))
+            .value(0)
+            .simplified();
+    };
+    Downloaded clean;
+    QVERIFY(!page(clean, "clean.pdf").contains("first: measurement"));
+
+    // Measurement 1: the third record half a minute before the second, the fourth two and a
+    // half minutes after it; measurement 2 ends ten minutes past the PC's clock at the end of
+    // the download (14:05:30).
+    Downloaded f({{9, 12, 10, 0, 0, 50},
+                  {9, 12, 10, 1, 0, 95},
+                  {9, 12, 10, 0, 30, 70},
+                  {9, 12, 10, 3, 0, 60},
+                  {9, 12, 14, 0, 0, 20},
+                  {9, 12, 14, 15, 30, 20}});
+    const QString backwards = "Times going backwards: 1 (first: measurement 1, record 3)";
+    const QString irregular =
+        "Intervals differing from the usual 0:01:00: 1 (first: measurement 1, record 4)";
+    const QString future =
+        "Records after the PC's clock at download: 1 (first: measurement 2, record 6)";
+    const QString wire = page(f, "wire.pdf");
+    for (const QString& line : {backwards, irregular, future})
+        QVERIFY2(wire.contains(line), qPrintable(line + "\n---\n" + wire));
+    QVERIFY(!wire.contains("without a valid date"));
+
+    // The same records kept in a data file whose fifth date cell was made the 31st of
+    // February: a file has no PC clock to be ahead of.
+    f.s().Edit3Change("Odd times");
+    f.s().guarded([&] { f.s().Salvarcomo1Click([] { return QStringLiteral("odd.dat"); }); });
+    QFile data("odd.dat");
+    QVERIFY(data.open(QIODevice::ReadWrite));
+    QByteArray bytes = data.readAll();
+    const qsizetype at = bytes.indexOf("  0005      12/09   ");
+    QVERIFY(at > 0);
+    bytes.replace(at + 12, 5, "02/31");
+    data.seek(0);
+    data.write(bytes);
+    data.close();
+    f.prompt.saveAnswers = {SaveChoice::Discard};
+    f.s().guarded([&] { f.s().Abrir1Click([] { return QStringLiteral("odd.dat"); }); });
+    QVERIFY2(f.prompt.messages.isEmpty(), qPrintable(f.prompt.messages.join('\n')));
+    const QString file = page(f, "file.pdf");
+    for (const QString& line :
+         {backwards, irregular,
+          QString("Records without a valid date: 1 (first: measurement 2, record 5)")})
+        QVERIFY2(file.contains(line), qPrintable(line + "\n---\n" + file));
+    QVERIFY(!file.contains("PC's clock"));
 }
 
 void TestSummaryReport::inputAfterOpeningFile() {
