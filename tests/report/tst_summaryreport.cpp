@@ -358,6 +358,27 @@ struct Downloaded : SessionFixture {
         s().Button6Click();
         deliver(Replies::records(records));
     }
+
+    // Saves the records as `name`, changes the first `from` in the file to `to` and opens the
+    // file again. Returns the file's bytes; none when `from` is not in the file.
+    QByteArray reopenChanged(const QString& name, const QByteArray& from, const QByteArray& to) {
+        s().Edit3Change("Cold room");
+        s().guarded([&] { s().Salvarcomo1Click([&] { return name; }); });
+        QFile file(name);
+        if (!file.open(QIODevice::ReadWrite))
+            return {};
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf(from);
+        if (at < 0)
+            return {};
+        bytes.replace(at, from.size(), to);
+        file.seek(0);
+        file.write(bytes);
+        file.close();
+        prompt.saveAnswers = {SaveChoice::Discard};
+        s().guarded([&] { s().Abrir1Click([&] { return name; }); });
+        return bytes;
+    }
 };
 
 } // namespace
@@ -423,19 +444,7 @@ void TestSummaryReport::timeAnomalies() {
 
     // The same records kept in a data file whose fifth date cell was made the 31st of
     // February: a file has no PC clock to be ahead of.
-    f.s().Edit3Change("Odd times");
-    f.s().guarded([&] { f.s().Salvarcomo1Click([] { return QStringLiteral("odd.dat"); }); });
-    QFile data("odd.dat");
-    QVERIFY(data.open(QIODevice::ReadWrite));
-    QByteArray bytes = data.readAll();
-    const qsizetype at = bytes.indexOf("  0005      12/09   ");
-    QVERIFY(at > 0);
-    bytes.replace(at + 12, 5, "02/31");
-    data.seek(0);
-    data.write(bytes);
-    data.close();
-    f.prompt.saveAnswers = {SaveChoice::Discard};
-    f.s().guarded([&] { f.s().Abrir1Click([] { return QStringLiteral("odd.dat"); }); });
+    QVERIFY(!f.reopenChanged("odd.dat", "  0005      12/09   ", "  0005      02/31   ").isEmpty());
     QVERIFY2(f.prompt.messages.isEmpty(), qPrintable(f.prompt.messages.join('\n')));
     const QString file = page(f, "file.pdf");
     for (const QString& line :
@@ -447,21 +456,9 @@ void TestSummaryReport::timeAnomalies() {
 
 void TestSummaryReport::inputAfterOpeningFile() {
     Downloaded f;
-    f.s().Edit3Change("Cold room");
-    f.s().guarded([&] { f.s().Salvarcomo1Click([] { return QStringLiteral("room.dat"); }); });
     // A value cell that is no number is left out, and the page says so.
-    QFile file("room.dat");
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QByteArray bytes = file.readAll();
-    const qsizetype at = bytes.indexOf("   0005.0 ");
-    QVERIFY(at > 0);
-    bytes.replace(at, 10, "   00x5.0 ");
-    file.seek(0);
-    file.write(bytes);
-    file.close();
-
-    f.prompt.saveAnswers = {SaveChoice::Discard};
-    f.s().guarded([&] { f.s().Abrir1Click([] { return QStringLiteral("room.dat"); }); });
+    const QByteArray bytes = f.reopenChanged("room.dat", "   0005.0 ", "   00x5.0 ");
+    QVERIFY(!bytes.isEmpty());
     QVERIFY2(f.prompt.messages.isEmpty(), qPrintable(f.prompt.messages.join('\n')));
     const SummaryInput in = f.s().summaryInput();
     QVERIFY(!in.wire);
