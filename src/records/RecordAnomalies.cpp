@@ -18,10 +18,6 @@ void RecordAnomalies::Kind::add(const Kind& part) {
     count += part.count;
 }
 
-bool RecordAnomalies::any() const {
-    return undated.count + backwards.count + future.count + irregular.count > 0;
-}
-
 std::optional<qint64> RecordAnomalies::mostCommon(const std::map<qint64, int>& counts) {
     std::optional<qint64> best;
     int bestCount = 0;
@@ -44,7 +40,7 @@ RecordAnomalies RecordAnomalies::of(const RecordView& view, const QDateTime& pcN
         const MeasurementRecords& m = view.measurements[i];
         Measurement a;
         a.number = m.number.value_or(int(i) + 1);
-        // Each record a time after a dated record before it, and that time.
+        // Each record that follows a dated record at or after its time, with the step from it.
         std::vector<std::pair<qint64, const TypedRecord*>> steps;
         std::map<qint64, int> counts;
         const TypedRecord* previous = nullptr;

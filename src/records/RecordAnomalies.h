@@ -45,8 +45,6 @@ struct RecordAnomalies {
     QList<Measurement> measurements;
     Kind undated, backwards, future, irregular; // over the whole set
 
-    bool any() const;
-
     // `pcNow` is the PC's local date and time when the download ended; an invalid one (records
     // read from a data file) leaves out the check for records after it.
     static RecordAnomalies of(const RecordView& view, const QDateTime& pcNow = {});

@@ -112,9 +112,7 @@ void TestRecordAnomalies::anomalies() {
     QFETCH(QList<QList<qint64>>, measurements);
     QFETCH(QDateTime, pcNow);
     QFETCH(QString, expected);
-    const RecordAnomalies a = RecordAnomalies::of(viewOf(measurements), pcNow);
-    QCOMPARE(describe(a), expected);
-    QCOMPARE(a.any(), expected.contains(" at "));
+    QCOMPARE(describe(RecordAnomalies::of(viewOf(measurements), pcNow)), expected);
 }
 
 void TestRecordAnomalies::perMeasurement() {
