@@ -101,6 +101,7 @@ private slots:
     void fiftyMeasurementsFlowOntoPages();
     void inputAfterDownload();
     void timeAnomalies();
+    void anomalyWording();
     void inputAfterOpeningFile();
 };
 
@@ -452,6 +453,33 @@ void TestSummaryReport::timeAnomalies() {
           QString("Records without a valid date: 1 (first: measurement 2, record 5)")})
         QVERIFY2(file.contains(line), qPrintable(line + "\n---\n" + file));
     QVERIFY(!file.contains("PC's clock"));
+}
+
+void TestSummaryReport::anomalyWording() {
+    if (!Poppler::installed())
+        QSKIP("pdftotext is not installed");
+    QTemporaryDir dir;
+    // Measurement 1: a minute between records, its third record half a minute late;
+    // measurement 2: two minutes between records, but one from its third to its fourth.
+    RecordView mixed = viewOf({kCrossing, {1, 2, 3, 4}});
+    mixed.measurements[0].records[2].time = mixed.measurements[0].records[2].time.addSecs(30);
+    const int secondTimes[] = {0, 120, 240, 300};
+    for (int i = 0; i < 4; ++i)
+        mixed.measurements[1].records[i].time = kStart.addSecs(7200 + secondTimes[i]);
+    QVERIFY(pagesOf(SummaryReport(inputOf(mixed, {})), dir.filePath("mixed.pdf"))
+                .value(0)
+                .simplified()
+                .contains("Intervals differing from their measurement's usual one: 3 (first: "
+                          "measurement 1, record 3)"));
+
+    // A record whose number cell and date cell hold nothing readable.
+    RecordView garbled = viewOf({kCrossing});
+    garbled.measurements[0].records[1].record.reset();
+    garbled.measurements[0].records[1].time = QDateTime();
+    QVERIFY(pagesOf(SummaryReport(inputOf(garbled, {})), dir.filePath("garbled.pdf"))
+                .value(0)
+                .simplified()
+                .contains("Records without a valid date: 1 (first: measurement 1) "));
 }
 
 void TestSummaryReport::inputAfterOpeningFile() {
