@@ -1,5 +1,7 @@
 #include "Statistics.h"
 
+#include "records/RecordAnomalies.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -18,19 +20,6 @@ double toKelvin(double v, bool fahrenheit) {
 
 double fromKelvin(double k, bool fahrenheit) {
     return fahrenheit ? (k - kZeroCelsius) * 9.0 / 5.0 + 32.0 : k - kZeroCelsius;
-}
-
-// The most common of the intervals; ties go to the shortest.
-std::optional<qint64> mostCommon(const std::map<qint64, int>& counts) {
-    std::optional<qint64> best;
-    int bestCount = 0;
-    for (const auto& [interval, count] : counts) {
-        if (count > bestCount) {
-            best = interval;
-            bestCount = count;
-        }
-    }
-    return best;
 }
 
 // Sums that make a summary, kept while records are added.
@@ -60,7 +49,8 @@ public:
         s_.records = int(values_.size());
         if (s_.first.isValid())
             s_.spanSeconds = s_.first.secsTo(s_.last);
-        s_.intervalSeconds = mostCommon(intervals_);
+        // The usual interval by the rule the record anomalies judge intervals by.
+        s_.intervalSeconds = RecordAnomalies::mostCommon(intervals_);
         if (values_.empty())
             return s_;
         const double n = double(values_.size());

@@ -659,6 +659,26 @@ constexpr Row kRows[] = {
     // %1 the program and its version, %2 the date, time and UTC offset of the page.
     {Txt::SummaryMadeBy, "%1; página gerada em %2", "%1; página generada el %2",
      "%1; page made on %2"},
+    // %1 how many, %2 where the first is (SummaryFirstAt or SummaryFirstIn).
+    {Txt::SummaryUndated, "Registros sem data válida: %1 (%2)",
+     "Registros sin fecha válida: %1 (%2)", "Records without a valid date: %1 (%2)"},
+    {Txt::SummaryBackwards, "Horários que voltam atrás: %1 (%2)", "Horas que retroceden: %1 (%2)",
+     "Times going backwards: %1 (%2)"},
+    {Txt::SummaryFuture, "Registros depois do relógio do PC ao carregar: %1 (%2)",
+     "Registros posteriores al reloj del PC al descargar: %1 (%2)",
+     "Records after the PC's clock at download: %1 (%2)"},
+    // %1 the usual interval (h:mm:ss), %2 how many differ, %3 where the first is.
+    {Txt::SummaryIrregular, "Intervalos diferentes do usual %1: %2 (%3)",
+     "Intervalos distintos del habitual %1: %2 (%3)",
+     "Intervals differing from the usual %1: %2 (%3)"},
+    // The measurements with such intervals have different usual ones.
+    {Txt::SummaryIrregularMixed, "Intervalos diferentes do usual da sua medição: %1 (%2)",
+     "Intervalos distintos del habitual de su medición: %1 (%2)",
+     "Intervals differing from their measurement's usual one: %1 (%2)"},
+    {Txt::SummaryFirstAt, "primeiro: medição %1, registro %2", "primero: medición %1, registro %2",
+     "first: measurement %1, record %2"},
+    // The first one's record number cell holds no number.
+    {Txt::SummaryFirstIn, "primeiro: medição %1", "primero: medición %1", "first: measurement %1"},
     // The archive of every download. %1 the archive (a file or a server), %2 why (one of the
     // reasons below, then what the database said).
     {Txt::ArchiveDownloadNotKept, "O carregamento não foi guardado no histórico %1: %2",

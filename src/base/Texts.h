@@ -352,7 +352,7 @@ enum class Txt {
     SheetRowsAnnounced,
     SheetRowsRead,
     // The summary report: its menu item, the page's words, the verdict, the receipt, the
-    // signature lines and the footer.
+    // signature lines, the footer and the anomalies of the records' times.
     RelatorioResumido1,
     SummaryTitle,
     SummaryWithin,
@@ -379,6 +379,13 @@ enum class Txt {
     SummaryDate,
     SummaryPage,
     SummaryMadeBy,
+    SummaryUndated,
+    SummaryBackwards,
+    SummaryFuture,
+    SummaryIrregular,
+    SummaryIrregularMixed,
+    SummaryFirstAt,
+    SummaryFirstIn,
 
     // The statistics as a person reads them, and the excursion delay beside the limits.
     LimitDelayNotMinutes,

@@ -54,7 +54,7 @@ struct SummaryInput {
 
     Statistics statistics; // computed with `limits`
     Limits limits;
-    RecordView records; // for the chart
+    RecordView records; // for the chart and the anomalies of the times
 
     char language = 'p';
     Regional regional;

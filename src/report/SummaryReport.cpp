@@ -4,6 +4,7 @@
 #include "SummaryChart.h"
 #include "SummaryFormat.h"
 #include "base/Texts.h"
+#include "records/RecordAnomalies.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -155,7 +156,8 @@ public:
         return y;
     }
 
-    // The receipt and the notes in a grey box; returns where it ends.
+    // The receipt, what the records' times show and the notes in a grey box; returns where it
+    // ends.
     double receipt(double y) {
         QStringList lines;
         QString state;
@@ -175,7 +177,9 @@ public:
             anomaly = !problems.isEmpty();
             state = anomaly ? problems.join(QStringLiteral("; ")) : text(Txt::SummaryComplete);
         }
-        const int count = int(lines.size()) + (state.isEmpty() ? 0 : 1) + int(in_.notes.size());
+        const QStringList anomalies = timeAnomalies();
+        const int count = int(lines.size()) + (state.isEmpty() ? 0 : 1) + int(anomalies.size()) +
+                          int(in_.notes.size());
         if (count == 0)
             return y;
         const double height = count * kFieldLine + 1.5;
@@ -190,12 +194,51 @@ public:
                  anomaly ? kOutsideColour : kWithinColour);
             at += kFieldLine;
         }
-        for (const QString& note : in_.notes) {
-            draw(1.5, at, kPageWidth - 3, kFieldLine, note, ReportPage::arial(kFieldPoints),
+        for (const QString& line : anomalies + in_.notes) {
+            draw(1.5, at, kPageWidth - 3, kFieldLine, line, ReportPage::arial(kFieldPoints),
                  kOutsideColour);
             at += kFieldLine;
         }
         return y + height;
+    }
+
+    // A line for each kind of anomaly the records' times show. Only a download has a PC
+    // clock to be ahead of.
+    QStringList timeAnomalies() const {
+        const RecordAnomalies a =
+            RecordAnomalies::of(in_.records, in_.wire ? in_.wire->finishedLocal : QDateTime());
+        const auto where = [&](const RecordAnomalies::Kind& k) {
+            return k.firstRecord ? text(Txt::SummaryFirstAt)
+                                       .arg(QString::number(k.firstMeasurement),
+                                            QString::number(*k.firstRecord))
+                                 : text(Txt::SummaryFirstIn).arg(k.firstMeasurement);
+        };
+        QStringList lines;
+        const std::pair<Txt, const RecordAnomalies::Kind&> kinds[] = {
+            {Txt::SummaryUndated, a.undated},
+            {Txt::SummaryBackwards, a.backwards},
+            {Txt::SummaryFuture, a.future},
+        };
+        for (const auto& [words, kind] : kinds)
+            if (kind.count > 0)
+                lines << text(words).arg(Texts::count(kind.count), where(kind));
+        if (a.irregular.count > 0) {
+            // The usual interval is named when every measurement concerned has the same one.
+            std::optional<qint64> usual;
+            bool mixed = false;
+            for (const RecordAnomalies::Measurement& m : a.measurements) {
+                if (m.irregular.count == 0)
+                    continue;
+                mixed = mixed || (usual && usual != m.usualInterval);
+                usual = m.usualInterval;
+            }
+            lines << (mixed ? text(Txt::SummaryIrregularMixed)
+                                  .arg(Texts::count(a.irregular.count), where(a.irregular))
+                            : text(Txt::SummaryIrregular)
+                                  .arg(SummaryFormat::duration(*usual, in_.regional),
+                                       Texts::count(a.irregular.count), where(a.irregular)));
+        }
+        return lines;
     }
 
     double verdict(double y) {

@@ -100,6 +100,8 @@ private slots:
     void receiptAnomalies();
     void fiftyMeasurementsFlowOntoPages();
     void inputAfterDownload();
+    void timeAnomalies();
+    void anomalyWording();
     void inputAfterOpeningFile();
 };
 
@@ -345,17 +347,38 @@ const QList<Replies::Record> kRecords = {{9, 12, 10, 0, 0, 50},     {9, 12, 10, 
                                          {9, 12, 10, 2, 0, 70},     {9, 12, 10, 3, 0, 60},
                                          {9, 12, 12, 0, 0, 0xFFF6}, {9, 12, 12, 1, 0, 20}};
 
-// A session that downloads the records above, as the clicks do.
+// A session that downloads records (those above unless told), as the clicks do.
 struct Downloaded : SessionFixture {
-    Downloaded() : SessionFixture('i') {
+    explicit Downloaded(const QList<Replies::Record>& records = kRecords) : SessionFixture('i') {
         clock.set(QDateTime(QDate(2025, 12, 9), QTime(14, 5, 30), Qt::OffsetFromUTC, -10800));
         s().FormShow();
         s().Button2Click();
         s().DeviceChosen("1", "A1B2C3D4E5F6");
         s().link().assume(ConnectionPhase::AccessConfirmed);
-        deliver(configurationFrame(int(kRecords.size())));
+        deliver(configurationFrame(int(records.size())));
         s().Button6Click();
-        deliver(Replies::records(kRecords));
+        deliver(Replies::records(records));
+    }
+
+    // Saves the records as `name`, changes the first `from` in the file to `to` and opens the
+    // file again. Returns the file's bytes; none when `from` is not in the file.
+    QByteArray reopenChanged(const QString& name, const QByteArray& from, const QByteArray& to) {
+        s().Edit3Change("Cold room");
+        s().guarded([&] { s().Salvarcomo1Click([&] { return name; }); });
+        QFile file(name);
+        if (!file.open(QIODevice::ReadWrite))
+            return {};
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf(from);
+        if (at < 0)
+            return {};
+        bytes.replace(at, from.size(), to);
+        file.seek(0);
+        file.write(bytes);
+        file.close();
+        prompt.saveAnswers = {SaveChoice::Discard};
+        s().guarded([&] { s().Abrir1Click([&] { return name; }); });
+        return bytes;
     }
 };
 
@@ -389,23 +412,81 @@ void TestSummaryReport::inputAfterDownload() {
     QVERIFY(in.notes.isEmpty());
 }
 
+void TestSummaryReport::timeAnomalies() {
+    if (!Poppler::installed())
+        QSKIP("pdftotext is not installed");
+    QTemporaryDir dir;
+    const auto page = [&](Downloaded& f, const QString& name) {
+        return pagesOf(SummaryReport(f.s().summaryInput()), dir.filePath(name))
+            .value(0)
+            .simplified();
+    };
+    Downloaded clean;
+    QVERIFY(!page(clean, "clean.pdf").contains("first: measurement"));
+
+    // Measurement 1: the third record half a minute before the second, the fourth two and a
+    // half minutes after it; measurement 2 ends ten minutes past the PC's clock at the end of
+    // the download (14:05:30).
+    Downloaded f({{9, 12, 10, 0, 0, 50},
+                  {9, 12, 10, 1, 0, 95},
+                  {9, 12, 10, 0, 30, 70},
+                  {9, 12, 10, 3, 0, 60},
+                  {9, 12, 14, 0, 0, 20},
+                  {9, 12, 14, 15, 30, 20}});
+    const QString backwards = "Times going backwards: 1 (first: measurement 1, record 3)";
+    const QString irregular =
+        "Intervals differing from the usual 0:01:00: 1 (first: measurement 1, record 4)";
+    const QString future =
+        "Records after the PC's clock at download: 1 (first: measurement 2, record 6)";
+    const QString wire = page(f, "wire.pdf");
+    for (const QString& line : {backwards, irregular, future})
+        QVERIFY2(wire.contains(line), qPrintable(line + "\n---\n" + wire));
+    QVERIFY(!wire.contains("without a valid date"));
+
+    // The same records kept in a data file whose fifth date cell was made the 31st of
+    // February: a file has no PC clock to be ahead of.
+    QVERIFY(!f.reopenChanged("odd.dat", "  0005      12/09   ", "  0005      02/31   ").isEmpty());
+    QVERIFY2(f.prompt.messages.isEmpty(), qPrintable(f.prompt.messages.join('\n')));
+    const QString file = page(f, "file.pdf");
+    for (const QString& line :
+         {backwards, irregular,
+          QString("Records without a valid date: 1 (first: measurement 2, record 5)")})
+        QVERIFY2(file.contains(line), qPrintable(line + "\n---\n" + file));
+    QVERIFY(!file.contains("PC's clock"));
+}
+
+void TestSummaryReport::anomalyWording() {
+    if (!Poppler::installed())
+        QSKIP("pdftotext is not installed");
+    QTemporaryDir dir;
+    // Measurement 1: a minute between records, its third record half a minute late;
+    // measurement 2: two minutes between records, but one from its third to its fourth.
+    RecordView mixed = viewOf({kCrossing, {1, 2, 3, 4}});
+    mixed.measurements[0].records[2].time = mixed.measurements[0].records[2].time.addSecs(30);
+    const int secondTimes[] = {0, 120, 240, 300};
+    for (int i = 0; i < 4; ++i)
+        mixed.measurements[1].records[i].time = kStart.addSecs(7200 + secondTimes[i]);
+    QVERIFY(pagesOf(SummaryReport(inputOf(mixed, {})), dir.filePath("mixed.pdf"))
+                .value(0)
+                .simplified()
+                .contains("Intervals differing from their measurement's usual one: 3 (first: "
+                          "measurement 1, record 3)"));
+
+    // A record whose number cell and date cell hold nothing readable.
+    RecordView garbled = viewOf({kCrossing});
+    garbled.measurements[0].records[1].record.reset();
+    garbled.measurements[0].records[1].time = QDateTime();
+    QVERIFY(pagesOf(SummaryReport(inputOf(garbled, {})), dir.filePath("garbled.pdf"))
+                .value(0)
+                .simplified()
+                .contains("Records without a valid date: 1 (first: measurement 1) "));
+}
+
 void TestSummaryReport::inputAfterOpeningFile() {
     Downloaded f;
-    f.s().Edit3Change("Cold room");
-    f.s().guarded([&] { f.s().Salvarcomo1Click([] { return QStringLiteral("room.dat"); }); });
     // A value cell that is no number is left out, and the page says so.
-    QFile file("room.dat");
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QByteArray bytes = file.readAll();
-    const qsizetype at = bytes.indexOf("   0005.0 ");
-    QVERIFY(at > 0);
-    bytes.replace(at, 10, "   00x5.0 ");
-    file.seek(0);
-    file.write(bytes);
-    file.close();
-
-    f.prompt.saveAnswers = {SaveChoice::Discard};
-    f.s().guarded([&] { f.s().Abrir1Click([] { return QStringLiteral("room.dat"); }); });
+    const QByteArray bytes = f.reopenChanged("room.dat", "   0005.0 ", "   00x5.0 ");
+    QVERIFY(!bytes.isEmpty());
     QVERIFY2(f.prompt.messages.isEmpty(), qPrintable(f.prompt.messages.join('\n')));
     const SummaryInput in = f.s().summaryInput();
     QVERIFY(!in.wire);
