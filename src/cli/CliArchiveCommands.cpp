@@ -183,6 +183,7 @@ int CliRunner::archiveShow(CliOptions& options) {
     const auto coded = [](int code, const std::optional<QString>& text) {
         return text ? QString::number(code) + u' ' + text->trimmed() : QString::number(code);
     };
+    const RecordAnomalies anomalies = session_->archive().anomaliesOf(e);
     // Keys and values in the order they are printed; numbers stay numbers in JSON.
     const QList<std::pair<QString, QJsonValue>> fields = {
         {"id", e.id},
@@ -209,6 +210,10 @@ int CliRunner::archiveShow(CliOptions& options) {
         {"records_beyond_one_reply", r.beyondOneReply()},
         {"transfer_stopped", r.stopped},
         {"complete", r.complete()},
+        {"records_undated", anomalies.undated.count},
+        {"times_backwards", anomalies.backwards.count},
+        {"times_after_pc_clock", anomalies.future.count},
+        {"intervals_irregular", anomalies.irregular.count},
         {"repeats_download", e.overlapsId ? QJsonValue(e.overlapsId) : QJsonValue()},
         {"records_repeated", e.repeated},
         {"records_new", e.newRecords()},

@@ -1,5 +1,7 @@
 #include "SummaryFormat.h"
 
+#include "base/Texts.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -74,6 +76,42 @@ QString duration(qint64 seconds, const Regional& regional) {
     return QString::number(seconds / 3600) + regional.timeSeparator +
            twoDigits(int(seconds / 60 % 60)) + regional.timeSeparator +
            twoDigits(int(seconds % 60));
+}
+
+QStringList anomalies(const RecordAnomalies& a, char language, const Regional& regional) {
+    const auto text = [language](Txt id) { return Texts::text(id, language); };
+    const auto where = [&](const RecordAnomalies::Kind& k) {
+        return k.firstRecord
+                   ? text(Txt::SummaryFirstAt)
+                         .arg(QString::number(k.firstMeasurement), QString::number(*k.firstRecord))
+                   : text(Txt::SummaryFirstIn).arg(k.firstMeasurement);
+    };
+    QStringList lines;
+    const std::pair<Txt, const RecordAnomalies::Kind&> kinds[] = {
+        {Txt::SummaryUndated, a.undated},
+        {Txt::SummaryBackwards, a.backwards},
+        {Txt::SummaryFuture, a.future},
+    };
+    for (const auto& [words, kind] : kinds)
+        if (kind.count > 0)
+            lines << text(words).arg(Texts::count(kind.count), where(kind));
+    if (a.irregular.count > 0) {
+        // The usual interval is named when every measurement concerned has the same one.
+        std::optional<qint64> usual;
+        bool mixed = false;
+        for (const RecordAnomalies::Measurement& m : a.measurements) {
+            if (m.irregular.count == 0)
+                continue;
+            mixed = mixed || (usual && usual != m.usualInterval);
+            usual = m.usualInterval;
+        }
+        lines << (mixed ? text(Txt::SummaryIrregularMixed)
+                              .arg(Texts::count(a.irregular.count), where(a.irregular))
+                        : text(Txt::SummaryIrregular)
+                              .arg(duration(*usual, regional), Texts::count(a.irregular.count),
+                                   where(a.irregular)));
+    }
+    return lines;
 }
 
 } // namespace SummaryFormat

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "base/Regional.h"
+#include "records/RecordAnomalies.h"
 #include "records/RecordCells.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 // How the summary report writes numbers, dates, times and durations: the regional separators,
@@ -32,5 +34,9 @@ QString dateTimeWithOffset(const QDateTime& t, int offsetSeconds, char language,
 // A time span of no less than zero seconds: hours (as many as there are), minutes and seconds,
 // "26:03:09", "0:00:00".
 QString duration(qint64 seconds, const Regional& regional);
+// A line for each kind of anomaly in `a` (none when the times hold no surprise), naming how
+// many and where the first is; odd intervals name the usual one when the measurements
+// concerned share it.
+QStringList anomalies(const RecordAnomalies& a, char language, const Regional& regional);
 
 } // namespace SummaryFormat

@@ -205,40 +205,9 @@ public:
     // A line for each kind of anomaly the records' times show. Only a download has a PC
     // clock to be ahead of.
     QStringList timeAnomalies() const {
-        const RecordAnomalies a =
-            RecordAnomalies::of(in_.records, in_.wire ? in_.wire->finishedLocal : QDateTime());
-        const auto where = [&](const RecordAnomalies::Kind& k) {
-            return k.firstRecord ? text(Txt::SummaryFirstAt)
-                                       .arg(QString::number(k.firstMeasurement),
-                                            QString::number(*k.firstRecord))
-                                 : text(Txt::SummaryFirstIn).arg(k.firstMeasurement);
-        };
-        QStringList lines;
-        const std::pair<Txt, const RecordAnomalies::Kind&> kinds[] = {
-            {Txt::SummaryUndated, a.undated},
-            {Txt::SummaryBackwards, a.backwards},
-            {Txt::SummaryFuture, a.future},
-        };
-        for (const auto& [words, kind] : kinds)
-            if (kind.count > 0)
-                lines << text(words).arg(Texts::count(kind.count), where(kind));
-        if (a.irregular.count > 0) {
-            // The usual interval is named when every measurement concerned has the same one.
-            std::optional<qint64> usual;
-            bool mixed = false;
-            for (const RecordAnomalies::Measurement& m : a.measurements) {
-                if (m.irregular.count == 0)
-                    continue;
-                mixed = mixed || (usual && usual != m.usualInterval);
-                usual = m.usualInterval;
-            }
-            lines << (mixed ? text(Txt::SummaryIrregularMixed)
-                                  .arg(Texts::count(a.irregular.count), where(a.irregular))
-                            : text(Txt::SummaryIrregular)
-                                  .arg(SummaryFormat::duration(*usual, in_.regional),
-                                       Texts::count(a.irregular.count), where(a.irregular)));
-        }
-        return lines;
+        return SummaryFormat::anomalies(
+            RecordAnomalies::of(in_.records, in_.wire ? in_.wire->finishedLocal : QDateTime()),
+            in_.language, in_.regional);
     }
 
     double verdict(double y) {

@@ -5,6 +5,7 @@
 #include "archive/ArchiveKeeper.h"
 #include "archive/SqliteArchive.h"
 #include "base/Clock.h"
+#include "base/ConversionError.h"
 #include "base/Prompt.h"
 #include "base/Texts.h"
 #include "records/DataFile.h"
@@ -204,6 +205,16 @@ QByteArray ArchiveActions::dataFileOf(const ArchivedDownload& entry,
     f.date = issueDate(entry.download);
     return DataFile::write(f, aside.table.loggerInfo, aside.table.records(),
                            aside.table.fill.rowsWritten);
+}
+
+RecordAnomalies ArchiveActions::anomaliesOf(const ArchivedDownload& entry) const {
+    try {
+        AsideTable aside(controls_.UiLanguage, clock_, table_.regional(), entry.download);
+        return RecordAnomalies::of(aside.table.recordView(), entry.download.finishedLocal);
+    } catch (const ConversionError&) {
+        // The records cannot be shown either; opening it says why.
+        return {};
+    }
 }
 
 QByteArray ArchiveActions::csvOf(const ArchivedDownload& entry, CsvExport::Style style) {

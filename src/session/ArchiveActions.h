@@ -3,6 +3,7 @@
 #include "archive/ArchiveEntries.h"
 #include "base/Regional.h"
 #include "records/CsvExport.h"
+#include "records/RecordAnomalies.h"
 
 #include <QString>
 
@@ -65,6 +66,9 @@ public:
     // ConversionError.
     QByteArray dataFileOf(const ArchivedDownload& entry, const DataFile::ReportFields& fields);
     QByteArray csvOf(const ArchivedDownload& entry, CsvExport::Style style);
+    // What its records' times hold that a user must know (none when its records cannot be
+    // converted: showing it says why).
+    RecordAnomalies anomaliesOf(const ArchivedDownload& entry) const;
 
     // "reason (what the database said)" in a language.
     static QString reason(const ArchiveProblem& problem, char language);

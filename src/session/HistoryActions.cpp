@@ -6,6 +6,7 @@
 #include "archive/ArchiveKeeper.h"
 #include "archive/ArchiveText.h"
 #include "archive/DownloadArchive.h"
+#include "report/SummaryFormat.h"
 
 #include <QDir>
 
@@ -90,6 +91,7 @@ QString HistoryActions::receipt(const ArchivedDownload& e) const {
     if (r.beyondOneReply() > 0)
         lines << text(Txt::ReceiptBeyond).arg(Texts::count(r.beyondOneReply()));
     lines << text(r.complete() ? Txt::ReceiptComplete : Txt::ReceiptStopped);
+    lines << SummaryFormat::anomalies(archive_.anomaliesOf(e), controls_.UiLanguage, regional_);
     lines << (e.repeated > 0 ? text(Txt::ReceiptRepeats)
                                    .arg(Texts::count(e.repeated), QString::number(e.overlapsId),
                                         Texts::count(e.newRecords()))

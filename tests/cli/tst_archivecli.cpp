@@ -110,7 +110,9 @@ private slots:
         QCOMPARE(show.exitCode, 0);
         for (const char* line :
              {"equipment: 1234\n", "records_received: 8\n", "repeats_download: 1\n",
-              "records_repeated: 8\n", "records_new: 0\n", "complete: yes\n", "unit: 3 PSI\n"})
+              "records_repeated: 8\n", "records_new: 0\n", "complete: yes\n", "unit: 3 PSI\n",
+              "records_undated: 0\n", "times_backwards: 0\n", "times_after_pc_clock: 0\n",
+              "intervals_irregular: 0\n"})
             QVERIFY2(show.out.contains(line), qPrintable(show.out));
         const Result incomplete = cli({"archive", "show", "3"}, dir.path());
         for (const char* line : {"transfer_stopped: yes\n", "complete: no\n",

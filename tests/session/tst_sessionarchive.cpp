@@ -6,6 +6,7 @@
 #include "archive/DownloadDigest.h"
 #include "archive/SqliteArchive.h"
 #include "session/HistoryActions.h"
+#include "support/Downloads.h"
 #include "support/SimulatedLink.h"
 
 #include <QFile>
@@ -252,6 +253,25 @@ private slots:
                  "Hash chain intact: 2 downloads checked.\nSaved file changed since it was "
                  "recorded: " +
                      first);
+    }
+
+    // The receipt of a kept download names what its times hold, as the summary report does:
+    // here a record set back two minutes, and the record after it four minutes later.
+    void historyReceiptNamesOddTimes() {
+        Archived f('i');
+        QList<LoggerReply::Record> records = Downloads::records(10);
+        records[5].minute = 2;
+        QVERIFY(f.s().archive().keepDownload(Downloads::make(1234, records)).isEmpty());
+        HistoryActions history(f.s().controls(), f.s().archive(), f.s().regional());
+        const std::optional<ArchivedDownload> kept = f.s().archive().read(1);
+        QVERIFY(kept);
+        const QStringList lines = history.receipt(*kept).split(u'\n');
+        const qsizetype at = lines.indexOf(QStringLiteral("A complete download."));
+        QVERIFY(at > 0);
+        QCOMPARE(lines.mid(at + 1, 2),
+                 QStringList({"Times going backwards: 1 (first: measurement 1, record 6)",
+                              "Intervals differing from the usual 0:01:00: 1 (first: measurement "
+                              "1, record 7)"}));
     }
 };
 
