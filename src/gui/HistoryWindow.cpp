@@ -39,7 +39,9 @@ HistoryWindow::HistoryWindow(MainSession& session, QWidget* parent)
     to_->setObjectName(QStringLiteral("to"));
     for (QDateEdit* d : {from_, to_}) {
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        // The day first, the month first in English, as the grid and the receipt write dates.
+        d->setDisplayFormat(session.controls().UiLanguage == 'i' ? QStringLiteral("MM/dd/yyyy")
+                                                                 : QStringLiteral("dd/MM/yyyy"));
         d->setEnabled(false);
     }
     filter->addWidget(equipmentLabel_);

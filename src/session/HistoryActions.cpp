@@ -12,18 +12,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QString dateText(const QDateTime& t) {
-    return t.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-QString timeText(const QDateTime& t) {
-    return t.toString(QStringLiteral("HH:mm:ss"));
-}
-
-} // namespace
-
 HistoryActions::HistoryActions(MainControls& controls, ArchiveActions& archive, Regional regional)
     : controls_(controls), archive_(archive), regional_(regional) {}
 
@@ -59,7 +47,7 @@ QStringList HistoryActions::columns() const {
 }
 
 QStringList HistoryActions::row(const DownloadSummary& d) const {
-    const QString when = dateText(d.finishedLocal) + u' ' + timeText(d.finishedLocal) +
+    const QString when = SummaryFormat::dateTime(d.finishedLocal, controls_.UiLanguage, regional_) +
                          QStringLiteral(" (UTC") +
                          ArchiveText::utcOffset(d.finishedLocal.offsetFromUtc()) + u')';
     const QString records =
@@ -83,7 +71,8 @@ QString HistoryActions::receipt(const ArchivedDownload& e) const {
     lines << text(Txt::ReceiptHeader)
                  .arg(QString::number(e.id), QString::number(d.info.equipmentNumber), d.address);
     lines << text(Txt::ReceiptFinished)
-                 .arg(dateText(d.finishedLocal), timeText(d.finishedLocal),
+                 .arg(SummaryFormat::date(d.finishedLocal.date(), controls_.UiLanguage, regional_),
+                      SummaryFormat::time(d.finishedLocal.time(), regional_),
                       ArchiveText::utcOffset(d.utcOffsetSeconds), e.origin.host);
     lines << text(Txt::ReceiptCounts)
                  .arg(Texts::count(r.announced), Texts::count(r.expected),

@@ -207,7 +207,7 @@ private slots:
         const QString offset = ArchiveText::utcOffset(f.clock.now().offsetFromUtc());
         QCOMPARE(
             history.row(all.downloads[0]),
-            QStringList({"2", "1234", "09/12/2025 14:05:30 (UTC" + offset + ")", "20", "0", ""}));
+            QStringList({"2", "1234", "12/09/2025 14:05:30 (UTC" + offset + ")", "20", "0", ""}));
         QCOMPARE(history.row(all.downloads[1]).last(), first);
         QCOMPARE(history.columns(), QStringList({"No.", "Equipment", "Date and time", "Records",
                                                  "New", "Saved files"}));
@@ -218,7 +218,7 @@ private slots:
         QVERIFY(second);
         QCOMPARE(history.receipt(*second),
                  QStringLiteral("Download 2: equipment 1234, module A1B2C3D4E5F6\n"
-                                "Finished on 09/12/2025 at 14:05:30 (UTC%1) on PC %2\n"
+                                "Finished on 12/09/2025 at 14:05:30 (UTC%1) on PC %2\n"
                                 "Records announced: 20; expected from the configuration: 20; "
                                 "received: 20\n"
                                 "A complete download.\n"
