@@ -1,8 +1,10 @@
 // The archive's speed and size: keeping the largest download, the list of 10 000 downloads,
 // every record of one equipment over 100 downloads, and the bytes the largest download takes.
+#include "archive/ArchiveKeeper.h"
 #include "archive/ArchiveText.h"
 #include "archive/SqliteArchive.h"
 #include "support/Downloads.h"
+#include "support/SessionFixture.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -134,6 +136,30 @@ void BM_EquipmentRecords100Downloads(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100 * LoggerReply::kMostRecords);
 }
 BENCHMARK(BM_EquipmentRecords100Downloads)->Unit(benchmark::kMillisecond);
+
+// "Abrir" of the history window on the largest download: read from the archive and shown in
+// the main window's table as its download's end showed it, with the typed values the chart and
+// the statistics read.
+void BM_ShowLargestDownload(benchmark::State& state) {
+    SessionFixture f('i');
+    f.s().FormShow();
+    ArchiveKeeper keeper({f.dir.filePath(QStringLiteral("archive.sqlite")), std::nullopt});
+    f.s().archive().use(&keeper);
+    ArchivedDownload e = entryOf(Downloads::largest());
+    if (keeper.keepDownload(e)) {
+        state.SkipWithError("not kept");
+        return;
+    }
+    for (auto _ : state) {
+        if (!f.s().archive().showDownload(e.id) ||
+            f.s().recordView().recordCount() != LoggerReply::kMostRecords) {
+            state.SkipWithError("not shown whole");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * LoggerReply::kMostRecords);
+}
+BENCHMARK(BM_ShowLargestDownload)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
