@@ -1,12 +1,16 @@
 // tervix-cli and the archive: every download kept, its data file exported again byte for
 // byte, the archive listed, shown, checked and fed with data files, two programs archiving at
 // once.
+#include "archive/ArchiveKeeper.h"
 #include "support/ArchiveCli.h"
+#include "support/Downloads.h"
+#include "support/SessionFixture.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 using namespace ArchiveCli;
@@ -188,6 +192,37 @@ private slots:
         QVERIFY2(ra.err.isEmpty() && rb.err.isEmpty(), qPrintable(ra.err + rb.err));
         QCOMPARE(cli({"archive", "list"}, dir.path()).out.count('\n'), 2);
         QCOMPARE(cli({"archive", "verify"}, dir.path()).exitCode, 0);
+    }
+
+    // The window keeps downloads one after another while the command line's download ends
+    // and keeps its own in the same archive: every one is kept, the chain one line.
+    void windowAndCommandLineAtOnce() {
+        SessionFixture f('i');
+        ArchiveKeeper keeper({f.dir.filePath("archive.sqlite"), std::nullopt});
+        f.s().archive().use(&keeper);
+        QProcess c;
+        c.setWorkingDirectory(f.dir.path());
+        c.start(TERVIX_CLI, downloadFrom(6, "i", "c.dat"));
+        QVERIFY(c.waitForStarted());
+        int kept = 0;
+        while (c.state() != QProcess::NotRunning && kept < 2000) {
+            const QString m = f.s().archive().keepDownload(
+                Downloads::make(100 + kept, Downloads::records(300, kept)));
+            QVERIFY2(m.isEmpty(), qPrintable(m));
+            ++kept;
+            c.waitForFinished(5);
+        }
+        QVERIFY(c.state() == QProcess::NotRunning || c.waitForFinished(60000));
+        QCOMPARE(c.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(c.exitCode(), 0);
+        const QString err = QString::fromUtf8(c.readAllStandardError());
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QVERIFY(kept > 0);
+        const QStringList lines =
+            cli({"archive", "list"}, f.dir.path()).out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), kept + 1);
+        QCOMPARE(lines.filter(QRegularExpression("^\\d+\t1234\t")).size(), 1);
+        QCOMPARE(cli({"archive", "verify"}, f.dir.path()).exitCode, 0);
     }
 };
 
