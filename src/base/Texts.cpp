@@ -716,8 +716,13 @@ constexpr Row kRows[] = {
      "solo este equipo):",
      "Address of the archive server, postgresql://user@host:port/database\n(empty: this "
      "computer only):"},
-    {Txt::ArchiveServerRefused, "O endereço do servidor não foi aceito: %1",
-     "La dirección del servidor no fue aceptada: %1", "The server address was not accepted: %1"},
+    {Txt::ArchiveServerRefused,
+     "O endereço do servidor não foi aceito: %1\nUm endereço de servidor é "
+     "postgresql://usuário@máquina:porta/banco.",
+     "La dirección del servidor no fue aceptada: %1\nUna dirección de servidor es "
+     "postgresql://usuario@máquina:puerto/base.",
+     "The server address was not accepted: %1\nA server address is "
+     "postgresql://user@host:port/database."},
     {Txt::ArchiveServerNextStart,
      "O servidor do histórico escolhido vale a partir do próximo início do programa.",
      "El servidor del historial elegido se aplica desde el próximo inicio del programa.",

@@ -314,7 +314,8 @@ void MainWindow::chooseArchiveServer() {
         session_.prompt().message(session_.text(Txt::ArchiveServerNextStart));
         break;
     case ArchiveSetting::Written::AddressRefused:
-        session_.prompt().message(session_.text(Txt::ArchiveServerRefused).arg(problem));
+        // The reason is the command line's; the form of an address is said in the language.
+        session_.prompt().message(session_.text(Txt::ArchiveServerRefused).arg(url.trimmed()));
         break;
     case ArchiveSetting::Written::FileNotWritten:
         session_.prompt().message(session_.text(Txt::ArchiveServerCannotSave).arg(problem));

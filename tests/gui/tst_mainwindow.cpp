@@ -461,8 +461,9 @@ private slots:
                                   << nextStart;
         QTest::newRow("this computer only") << "" << QByteArray("server=\n") << nextStart;
         QTest::newRow("refused") << "db.example" << before
-                                 << "O endereço do servidor não foi aceito: --archive takes "
-                                    "sqlite:PATH or postgresql://user@host:port/database";
+                                 << "O endereço do servidor não foi aceito: db.example\nUm "
+                                    "endereço de servidor é "
+                                    "postgresql://usuário@máquina:porta/banco.";
     }
     void archiveServerForTheNextStart() {
         QFETCH(QString, entered);
