@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <utility>
+
 ArchiveKeeper::ArchiveKeeper(ArchiveLocation location, Pushing pushing)
     : location_(std::move(location)) {
     // Fixed now: the file dialogs may move the current folder, the archive stays where it is.
@@ -62,9 +64,10 @@ bool ArchiveKeeper::finishPushing(std::chrono::milliseconds bound) {
 
 void ArchiveKeeper::pushed(const ArchiveSync::Report& report) {
     if (report.server) {
-        if (!troubleSaid_ && serverTrouble)
+        // Marked before it is told: the telling may turn the event loop, and a push ending
+        // meanwhile finds it told.
+        if (!std::exchange(troubleSaid_, true) && serverTrouble)
             serverTrouble(report.server, location_.server->text());
-        troubleSaid_ = true;
     } else if (!report.local) {
         troubleSaid_ = false;
     }

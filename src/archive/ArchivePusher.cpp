@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <utility>
+
 ArchivePusher::ArchivePusher(ArchiveLocation location) : location_(std::move(location)) {}
 
 ArchivePusher::~ArchivePusher() {
@@ -41,12 +43,12 @@ void ArchivePusher::finished(const ArchiveSync::Report& report) {
     // The thread has nothing left to do but end.
     thread_->wait();
     thread_.reset();
+    // The next push starts before this one is told: the telling may turn the event loop (a
+    // message box), and what is asked meanwhile then finds a push running and waits for it.
+    if (std::exchange(again_, false) && !stopped_)
+        start();
     if (pushed)
         pushed(report);
-    if (again_ && !stopped_) {
-        again_ = false;
-        start();
-    }
 }
 
 bool ArchivePusher::stop(std::chrono::milliseconds bound) {

@@ -106,8 +106,9 @@ private slots:
         QCOMPARE(kept.size(), 3);
     }
 
-    // However many pushes are asked for while one runs, one more runs after it; at the end of
-    // the run a push still held is not waited for beyond the bound.
+    // However many pushes are asked for while one runs, one more runs after it, and one asked
+    // while a push is told (a message box turns the event loop) waits for that one; at the
+    // end of the run a push still held is not waited for beyond the bound.
     void pushesAskedMeanwhileRunOnce() {
         SilentServer server;
         const QString local = freshPath();
@@ -118,14 +119,18 @@ private slots:
         }
         ArchivePusher pusher({local, server.address()});
         QList<ArchiveSync::Report> reports;
-        pusher.pushed = [&](const ArchiveSync::Report& r) { reports << r; };
+        pusher.pushed = [&](const ArchiveSync::Report& r) {
+            reports << r;
+            if (reports.size() == 1)
+                pusher.request();
+        };
         pusher.request();
         QTRY_VERIFY(!server.taken.isEmpty());
         for (int i = 0; i < 3; ++i)
             pusher.request();
         QVERIFY(pusher.busy());
         server.hangUp();
-        QTRY_COMPARE(reports.size(), 2);
+        QTRY_COMPARE(reports.size(), 3);
         QVERIFY(!pusher.busy());
         for (const ArchiveSync::Report& r : reports) {
             QVERIFY(r.server);
