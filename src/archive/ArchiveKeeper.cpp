@@ -1,14 +1,22 @@
 #include "ArchiveKeeper.h"
 
+#include "ArchivePusher.h"
 #include "PostgresArchive.h"
 #include "SqliteArchive.h"
 
 #include <QFileInfo>
 #include <QTimer>
 
-ArchiveKeeper::ArchiveKeeper(ArchiveLocation location) : location_(std::move(location)) {
+#include <utility>
+
+ArchiveKeeper::ArchiveKeeper(ArchiveLocation location, Pushing pushing)
+    : location_(std::move(location)) {
     // Fixed now: the file dialogs may move the current folder, the archive stays where it is.
     location_.localPath = QFileInfo(location_.localFile()).absoluteFilePath();
+    if (pushing == Pushing::Background && location_.server) {
+        pusher_ = std::make_unique<ArchivePusher>(location_);
+        pusher_->pushed = [this](const ArchiveSync::Report& report) { pushed(report); };
+    }
 }
 
 ArchiveKeeper::~ArchiveKeeper() = default;
@@ -34,27 +42,41 @@ DownloadArchive& ArchiveKeeper::reading() {
 }
 
 ArchiveSync::Report ArchiveKeeper::push() {
+    if (pusher_) {
+        pusher_->request();
+        return {};
+    }
     PostgresArchive* s = server();
     if (!s)
         return {};
-    ArchiveSync::Report report = ArchiveSync::push(local(), *s);
-    if (report.server) {
-        // The connection may be broken for good (a server restarted): the next push makes a
-        // new one.
+    const ArchiveSync::Report report = ArchiveSync::push(local(), *s);
+    // The connection may be broken for good (a server restarted): the next push makes a new
+    // one.
+    if (report.server)
         server_.reset();
-        if (!troubleSaid_ && serverTrouble)
+    pushed(report);
+    return report;
+}
+
+bool ArchiveKeeper::finishPushing(std::chrono::milliseconds bound) {
+    return !pusher_ || pusher_->stop(bound);
+}
+
+void ArchiveKeeper::pushed(const ArchiveSync::Report& report) {
+    if (report.server) {
+        // Marked before it is told: the telling may turn the event loop, and a push ending
+        // meanwhile finds it told.
+        if (!std::exchange(troubleSaid_, true) && serverTrouble)
             serverTrouble(report.server, location_.server->text());
-        troubleSaid_ = true;
     } else if (!report.local) {
         troubleSaid_ = false;
     }
-    return report;
 }
 
 void ArchiveKeeper::pushAfterWrite(Push when) {
     if (!location_.server)
         return;
-    if (when == Push::Now)
+    if (when == Push::Now || pusher_)
         push();
     else
         QTimer::singleShot(0, &pending_, [this] { push(); });

@@ -721,6 +721,47 @@ constexpr Row kRows[] = {
     {Txt::ArchiveRecordsOnScreen, "Os registros continuam na janela; salve-os em um arquivo.",
      "Los registros siguen en la ventana; guárdelos en un archivo.",
      "The records stay in the window; save them to a file."},
+    // The history menu: the window of the downloads kept, and the site's server chosen for the
+    // next start. A server address that cannot be read is said at start; a push that the
+    // server still holds when the program ends is said on standard error.
+    {Txt::ArchiveHistoryItem, "Carregamentos guardados...", "Descargas guardadas...",
+     "Kept downloads..."},
+    {Txt::ArchiveServerItem, "Servidor do histórico...", "Servidor del historial...",
+     "Archive server..."},
+    {Txt::ArchiveServerTitle, "Servidor do histórico", "Servidor del historial", "Archive server"},
+    {Txt::ArchiveServerLabel,
+     "Endereço do servidor do histórico, postgresql://usuário@máquina:porta/banco\n(vazio: "
+     "somente este computador):",
+     "Dirección del servidor del historial, postgresql://usuario@máquina:puerto/base\n(vacía: "
+     "solo este equipo):",
+     "Address of the archive server, postgresql://user@host:port/database\n(empty: this "
+     "computer only):"},
+    {Txt::ArchiveServerRefused,
+     "O endereço do servidor não foi aceito: %1\nUm endereço de servidor é "
+     "postgresql://usuário@máquina:porta/banco.",
+     "La dirección del servidor no fue aceptada: %1\nUna dirección de servidor es "
+     "postgresql://usuario@máquina:puerto/base.",
+     "The server address was not accepted: %1\nA server address is "
+     "postgresql://user@host:port/database."},
+    {Txt::ArchiveServerNextStart,
+     "O servidor do histórico escolhido vale a partir do próximo início do programa.",
+     "El servidor del historial elegido se aplica desde el próximo inicio del programa.",
+     "The chosen archive server applies from the next start of the program."},
+    {Txt::ArchiveServerCannotSave, "O servidor do histórico não pôde ser gravado: %1\n",
+     "El servidor del historial no se pudo grabar: %1\n",
+     "The archive server could not be written: %1\n"},
+    {Txt::ArchiveSettingIgnored,
+     "O servidor do histórico não foi lido: %1\nOs carregamentos ficam somente neste "
+     "computador.\n",
+     "El servidor del historial no se leyó: %1\nLas descargas quedan solo en este equipo.\n",
+     "The archive server could not be read: %1\nDownloads stay on this computer only.\n"},
+    {Txt::ArchivePushLeft,
+     "O servidor do histórico %1 não respondeu; o que ele não recebeu continua neste computador "
+     "e será enviado no próximo início.",
+     "El servidor del historial %1 no respondió; lo que no recibió sigue en este equipo y se "
+     "enviará en el próximo inicio.",
+     "The archive server %1 did not answer; what it did not receive stays on this computer and "
+     "is sent at the next start."},
 
     // The history window. The columns are split at "|".
     {Txt::Historico1, "Histórico", "Historial", "History"},

@@ -420,6 +420,15 @@ enum class Txt {
     ArchiveTimedOut,
     ArchiveReadOnly,
     ArchiveRecordsOnScreen,
+    ArchiveHistoryItem,
+    ArchiveServerItem,
+    ArchiveServerTitle,
+    ArchiveServerLabel,
+    ArchiveServerRefused,
+    ArchiveServerNextStart,
+    ArchiveServerCannotSave,
+    ArchiveSettingIgnored,
+    ArchivePushLeft,
 
     // The history window: the downloads kept, the receipt of one, the chain's state.
     Historico1,

@@ -4,6 +4,7 @@
 
 #include "TerminalText.h"
 #include "archive/ArchiveKeeper.h"
+#include "archive/ArchiveSetting.h"
 #include "archive/ArchiveText.h"
 #include "archive/DownloadArchive.h"
 #include "archive/PostgresArchive.h"
@@ -34,8 +35,14 @@ QString yesNo(bool b) {
 
 ArchiveKeeper& CliRunner::keeper() {
     if (!keeper_) {
+        const char language = session_ ? session_->controls().UiLanguage : 'p';
+        // Without --archive, the server chosen in the window.
+        ArchiveSetting::Result setting;
         keeper_ =
-            std::make_unique<ArchiveKeeper>(options_.archive.value_or(ArchiveLocation::standard()));
+            std::make_unique<ArchiveKeeper>(ArchiveSetting::choose(options_.archive, &setting));
+        if (!setting.problem.isEmpty())
+            TerminalText::error(
+                Texts::text(Txt::ArchiveSettingIgnored, language).arg(setting.problem));
         keeper_->serverTrouble = [this](const ArchiveProblem& problem, const QString& server) {
             const char language = session_ ? session_->controls().UiLanguage : 'p';
             TerminalText::error(Texts::text(Txt::ArchiveServerTrouble, language)
@@ -327,18 +334,19 @@ int CliRunner::archiveSync(CliOptions& options) {
     const CommandArguments args(options, {});
     if (!args.ok())
         return CliOptions::BadUsage;
-    if (!options_.archive || !options_.archive->server)
-        return args.error(QStringLiteral("needs --archive postgresql://user@host:port/db"));
     if (!startSession())
         return CliOptions::LinkFailure;
-    // The problem is said here, once, with its status.
     ArchiveKeeper& k = keeper();
+    if (!k.location().server)
+        return args.error(QStringLiteral("needs --archive postgresql://user@host:port/db or a "
+                                         "server chosen in the window (archive.ini)"));
+    // The problem is said here, once, with its status.
     k.serverTrouble = {};
     const ArchiveSync::Report report = k.push();
     if (report.local)
         return archiveFailure(report.local, k.local().location());
     if (report.server)
-        return archiveFailure(report.server, options_.archive->server->text());
+        return archiveFailure(report.server, k.location().server->text());
     out_ << "pushed_downloads: " << report.downloads << '\n'
          << "pushed_saved_files: " << report.savedFiles << '\n'
          << "pushed_imports: " << report.imports << '\n';

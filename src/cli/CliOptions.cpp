@@ -57,7 +57,8 @@ void addGlobalOptions(QCommandLineParser& parser) {
                       QStringLiteral("Where downloads are kept: sqlite:PATH (default: "
                                      "archive.sqlite in the data folder) or "
                                      "postgresql://user@host:port/db, a site's server, written "
-                                     "after the local file."),
+                                     "after the local file (default: the server chosen in the "
+                                     "window, archive.ini)."),
                       QStringLiteral("URL")});
 }
 
@@ -157,7 +158,8 @@ const QList<CliOptions::Command>& CliOptions::commands() {
          "            records with the replies, hash the saved data files again; exit 4 and\n"
          "            the first row that does not match, or a saved file that changed\n"
          "  archive sync\n"
-         "            push the downloads the server of --archive postgresql://... lacks\n",
+         "            push the downloads the server of --archive postgresql://... (or of\n"
+         "            archive.ini) lacks\n",
          false, false, &CliRunner::archive},
         {"doctor",
          "  doctor    what stands between this machine and a board: every serial port and\n"

@@ -10,6 +10,7 @@
 #include "HistoryWindow.h"
 #include "ReportPreviewDialog.h"
 #include "StatisticsWindow.h"
+#include "archive/ArchiveSetting.h"
 #include "base/SettingsFile.h"
 #include "report/RecordReport.h"
 #include "report/SummaryReport.h"
@@ -23,6 +24,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -205,15 +207,21 @@ MainWindow::MainWindow(MainSession& session, QWidget* parent)
             w->show();
             w->raise();
         });
-    // "Histórico": every download kept, whatever the window shows.
-    Historico1_ = new QAction(this);
+    // "Histórico": every download kept, whatever the window shows, and the site's server
+    // they are pushed to.
+    HistoricoMenu1_ = new QMenu(this);
+    HistoricoMenu1_->setObjectName(QStringLiteral("HistoricoMenu1"));
+    menuBar()->insertMenu(mnSobre_, HistoricoMenu1_);
+    Historico1_ = HistoricoMenu1_->addAction(QString());
     Historico1_->setObjectName(QStringLiteral("Historico1"));
-    menuBar()->insertAction(mnSobre_, Historico1_);
     auto* history = new HistoryWindow(session_, this);
     connect(Historico1_, &QAction::triggered, history, [history] {
         history->show();
         history->raise();
     });
+    ServidorHistorico1_ = HistoricoMenu1_->addAction(QString());
+    ServidorHistorico1_->setObjectName(QStringLiteral("ServidorHistorico1"));
+    connect(ServidorHistorico1_, &QAction::triggered, this, &MainWindow::chooseArchiveServer);
 
     // "Abrir...", "Salvar como...", "Exportar CSV...", "Exportar planilha...": the session
     // asks for the file when it needs it (after checking the title, after clearing the record
@@ -288,6 +296,30 @@ void MainWindow::buildLanguageMenu() {
                                           ? session_.text(Txt::LanguageNextStart)
                                           : session_.text(Txt::LanguageCannotSave).arg(problem));
         });
+    }
+}
+
+void MainWindow::chooseArchiveServer() {
+    // The archive is opened once at start, so the choice is kept for the next one, as the
+    // language is.
+    bool ok = false;
+    const QString url = QInputDialog::getText(this, session_.text(Txt::ArchiveServerTitle),
+                                              session_.text(Txt::ArchiveServerLabel),
+                                              QLineEdit::Normal, ArchiveSetting::read().url, &ok);
+    if (!ok)
+        return;
+    QString problem;
+    switch (ArchiveSetting::write(url, &problem)) {
+    case ArchiveSetting::Written::Kept:
+        session_.prompt().message(session_.text(Txt::ArchiveServerNextStart));
+        break;
+    case ArchiveSetting::Written::AddressRefused:
+        // The reason is the command line's; the form of an address is said in the language.
+        session_.prompt().message(session_.text(Txt::ArchiveServerRefused).arg(url.trimmed()));
+        break;
+    case ArchiveSetting::Written::FileNotWritten:
+        session_.prompt().message(session_.text(Txt::ArchiveServerCannotSave).arg(problem));
+        break;
     }
 }
 
@@ -529,7 +561,9 @@ void MainWindow::render() {
         item->setText(session_.text(caption));
         item->setEnabled(v.Grafico1.enabled);
     }
-    Historico1_->setText(session_.text(Txt::Historico1));
+    HistoricoMenu1_->setTitle(session_.text(Txt::Historico1));
+    Historico1_->setText(session_.text(Txt::ArchiveHistoryItem));
+    ServidorHistorico1_->setText(session_.text(Txt::ArchiveServerItem));
     Idioma1_->setTitle(session_.text(Txt::Idioma1));
     renderAction(mnSobre_, v.mnSobre);
 

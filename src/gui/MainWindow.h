@@ -45,6 +45,8 @@ private:
     void buildRemotePanel(QWidget* parent);
     void buildStatusBar();
     void buildLanguageMenu();
+    // "Servidor do histórico...": the site's server of the next start.
+    void chooseArchiveServer();
     void connectActions();
     void fixClientSize();
 
@@ -55,12 +57,14 @@ private:
     QAction *Abrir1_ = nullptr, *Salvarcomo1_ = nullptr, *Imprimir1_ = nullptr, *mnSair_ = nullptr,
             *Grafico1_ = nullptr, *mnSobre_ = nullptr;
 
-    QAction* ExportarCsv1_ = nullptr;      // "Exportar CSV..."
-    QAction* ExportarPlanilha1_ = nullptr; // "Exportar planilha...": the .xlsx workbook
-    QAction* Analise1_ = nullptr;          // "Análise": the interactive chart
-    QAction* Estatisticas1_ = nullptr;     // "Estatísticas"
-    QAction* Historico1_ = nullptr;        // "Histórico": the downloads kept
-    QMenu* Idioma1_ = nullptr;             // "Idioma": the language of the next start
+    QAction* ExportarCsv1_ = nullptr;       // "Exportar CSV..."
+    QAction* ExportarPlanilha1_ = nullptr;  // "Exportar planilha...": the .xlsx workbook
+    QAction* Analise1_ = nullptr;           // "Análise": the interactive chart
+    QAction* Estatisticas1_ = nullptr;      // "Estatísticas"
+    QMenu* HistoricoMenu1_ = nullptr;       // "Histórico"
+    QAction* Historico1_ = nullptr;         // "Carregamentos guardados...": the downloads kept
+    QAction* ServidorHistorico1_ = nullptr; // "Servidor do histórico...": for the next start
+    QMenu* Idioma1_ = nullptr;              // "Idioma": the language of the next start
     // "Relatório resumido": the summary report, the page to sign.
     QAction* RelatorioResumido1_ = nullptr;
     QTableView* StringGrid1_ = nullptr;

@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 #include "ToolkitTranslation.h"
 #include "archive/ArchiveKeeper.h"
+#include "archive/ArchiveSetting.h"
 #include "base/BuildInfo.h"
 #include "base/Clock.h"
 #include "base/DataFolder.h"
@@ -19,7 +20,9 @@
 #include <QDir>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -38,7 +41,8 @@ void setUpParser(QCommandLineParser& parser) {
                       QStringLiteral("Where every download is kept: sqlite:PATH (default: "
                                      "archive.sqlite in the data folder) or "
                                      "postgresql://user@host:port/db, a site's server, written "
-                                     "after the local file."),
+                                     "after the local file (default: the server chosen in the "
+                                     "window, archive.ini)."),
                       QStringLiteral("URL")});
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("A data file to open, as \"Abrir...\" does."),
@@ -111,11 +115,14 @@ int main(int argc, char* argv[]) {
         (language.size() != 1 || !Texts::isLanguage(language.at(0).toLatin1())))
         return usageError(QStringLiteral("--lang takes p, e or i"));
 
-    std::optional<ArchiveLocation> archive = ArchiveLocation::standard();
-    if (parser.isSet(QStringLiteral("archive")))
-        archive = ArchiveLocation::parse(parser.value(QStringLiteral("archive")), &error);
-    if (!archive)
-        return usageError(error);
+    std::optional<ArchiveLocation> given;
+    if (parser.isSet(QStringLiteral("archive"))) {
+        given = ArchiveLocation::parse(parser.value(QStringLiteral("archive")), &error);
+        if (!given)
+            return usageError(error);
+    }
+    ArchiveSetting::Result setting;
+    const ArchiveLocation archive = ArchiveSetting::choose(given, &setting);
 
     QtTimeBase time;
     SystemClock clock;
@@ -132,8 +139,9 @@ int main(int argc, char* argv[]) {
     session.boardReport = [choice](char language) {
         return BoardDoctor::reportFor(choice, language);
     };
-    // Every download is kept; a site's server that cannot take them is said once.
-    ArchiveKeeper keeper(*archive);
+    // Every download is kept; a site's server that cannot take them is said once. Pushes run
+    // beside the window, which a server that does not answer would otherwise freeze.
+    ArchiveKeeper keeper(archive, ArchiveKeeper::Pushing::Background);
     keeper.serverTrouble = [&](const ArchiveProblem& problem, const QString& server) {
         const char language = session.controls().UiLanguage;
         prompt.message(Texts::text(Txt::ArchiveServerTrouble, language)
@@ -150,8 +158,22 @@ int main(int argc, char* argv[]) {
     toolkitTexts.apply(session.controls().UiLanguage);
     if (const QString file = parser.positionalArguments().value(0); !file.isEmpty())
         session.guarded([&] { session.Abrir1Click([&] { return file; }); });
-    // What a site's server lacks is pushed at start, once the window is up.
-    if (archive->server)
-        QTimer::singleShot(0, &window, [&keeper] { keeper.push(); });
-    return QApplication::exec();
+    // What a site's server lacks is pushed at start, once the window is up (and the language
+    // known for what is said).
+    QTimer::singleShot(0, &window, [&] {
+        if (!setting.problem.isEmpty())
+            prompt.message(session.text(Txt::ArchiveSettingIgnored).arg(setting.problem));
+        keeper.push();
+    });
+    const int status = QApplication::exec();
+    // A push the server still holds is not waited for long: what it lacks stays in the local
+    // file and goes at the next start. Its thread is then still in the client library, so
+    // the program ends without the teardown that would close that connection under it.
+    if (!keeper.finishPushing(std::chrono::seconds(2))) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(session.text(Txt::ArchivePushLeft).arg(archive.server->text())));
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

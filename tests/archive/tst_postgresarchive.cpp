@@ -252,6 +252,31 @@ private slots:
         QCOMPARE(trouble, 0);
     }
 
+    // The window's way: pushes on a thread of their own reach the server, at start and after
+    // each download kept.
+    void pushedBesideTheWindow() {
+        const QString name = newDatabase();
+        const QString local = freshPath();
+        {
+            SqliteArchive file(local);
+            keep(file, 7, 10, 1);
+            keep(file, 8, 20, 2);
+        }
+        ArchiveKeeper keeper({local, server(name)}, ArchiveKeeper::Pushing::Background);
+        int trouble = 0;
+        keeper.serverTrouble = [&](const ArchiveProblem&, const QString&) { ++trouble; };
+        keeper.push();
+        PostgresArchive site(server(name));
+        QTRY_COMPARE_WITH_TIMEOUT(listed(site).size(), 2, 30000);
+        ArchivedDownload next;
+        next.download = Downloads::make(7, Downloads::records(15, 1));
+        QVERIFY(!keeper.keepDownload(next, ArchiveKeeper::Push::Later));
+        QTRY_COMPARE_WITH_TIMEOUT(listed(site).size(), 3, 30000);
+        QCOMPARE(listed(site).first().repeated, 10);
+        QVERIFY(keeper.finishPushing(std::chrono::seconds(30)));
+        QCOMPARE(trouble, 0);
+    }
+
     // Two PCs push into one server: every download of both, one chain.
     void twoComputersShareTheServer() {
         const QString name = newDatabase();
@@ -362,6 +387,27 @@ private slots:
         QCOMPARE(status, 0);
         QVERIFY2(out.contains("archive: " + site + "\ndownloads_checked: 2\nchain: intact\n"),
                  qPrintable(out));
+
+        // Without --archive, the server chosen in the window; --archive wins over it.
+        QFile setting(work.filePath("archive.ini"));
+        QVERIFY(setting.open(QIODevice::WriteOnly));
+        setting.write("server=" + down.toUtf8() + "\n");
+        setting.close();
+        std::tie(status, out, err) = cli({"--lang", "i", "archive", "sync"});
+        QCOMPARE(status, 2);
+        QVERIFY2(err.contains(down), qPrintable(err));
+        std::tie(status, out, err) = cli({"--archive", site, "archive", "sync"});
+        QCOMPARE(status, 0);
+        QVERIFY(setting.open(QIODevice::WriteOnly));
+        setting.write("server=" + site.toUtf8() + "\n");
+        setting.close();
+        std::tie(status, out, err) =
+            cli(download + QStringList{"download", "-o", "c.dat", "--title", "t"});
+        QCOMPARE(status, 0);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        std::tie(status, out, err) = cli({"archive", "list"});
+        QCOMPARE(status, 0);
+        QCOMPARE(out.count('\n'), 3);
     }
 };
 

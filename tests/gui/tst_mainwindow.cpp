@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -443,6 +444,51 @@ private slots:
         QVERIFY(rig.get<QAction>(qPrintable(item))->isChecked());
         QCOMPARE(rig.session->controls().UiLanguage, language);
         QCOMPARE(rig.get<QPushButton>("Button6")->text(), caption);
+    }
+
+    // "Servidor do histórico...": the dialog shows the server kept; an address the archive
+    // takes (or none: this computer only) is kept for the next start, one it refuses is said
+    // and not kept.
+    void archiveServerForTheNextStart_data() {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<QString>("message");
+        const QByteArray before = "server=postgresql://old@db.example/tervix\n";
+        const QString nextStart =
+            "O servidor do histórico escolhido vale a partir do próximo início do programa.";
+        QTest::newRow("a server") << "postgresql://lab@db.example:5433/tervix"
+                                  << QByteArray("server=postgresql://lab@db.example:5433/tervix\n")
+                                  << nextStart;
+        QTest::newRow("this computer only") << "" << QByteArray("server=\n") << nextStart;
+        QTest::newRow("refused") << "db.example" << before
+                                 << "O endereço do servidor não foi aceito: db.example\nUm "
+                                    "endereço de servidor é "
+                                    "postgresql://usuário@máquina:porta/banco.";
+    }
+    void archiveServerForTheNextStart() {
+        QFETCH(QString, entered);
+        QFETCH(QByteArray, kept);
+        QFETCH(QString, message);
+        Rig rig;
+        QFile file(QStringLiteral("archive.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("server=postgresql://old@db.example/tervix\n");
+        file.close();
+        rig.show();
+        rig.prompt.messages.clear();
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shown = dialog->textValue();
+            dialog->setTextValue(entered);
+            dialog->accept();
+        });
+        rig.get<QAction>("ServidorHistorico1")->trigger();
+        QCOMPARE(shown, QStringLiteral("postgresql://old@db.example/tervix"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), kept);
+        QCOMPARE(rig.prompt.messages, QStringList{message});
     }
 
     void languageMenuCannotWrite() {
