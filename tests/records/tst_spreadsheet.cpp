@@ -31,6 +31,14 @@ QJsonArray readBook(const QString& path) {
     return QJsonDocument::fromJson(reader.readAllStandardOutput()).object()["sheets"].toArray();
 }
 
+// The logger sheet's values by their captions.
+QMap<QString, QJsonValue> loggerFields(const QJsonArray& book) {
+    QMap<QString, QJsonValue> fields;
+    for (const QJsonValue& r : book[2]["rows"].toArray())
+        fields[r[0]["s"].toString()] = r[1];
+    return fields;
+}
+
 QJsonValue text(const QString& s) {
     return QJsonObject{{"s", s}};
 }
@@ -283,9 +291,7 @@ void TestSpreadsheet::matchesDataFile() {
     }
 
     // Logger: the header fields of the file, by their captions.
-    QMap<QString, QJsonValue> logger;
-    for (const QJsonValue& r : book[2]["rows"].toArray())
-        logger[r[0]["s"].toString()] = r[1];
+    const QMap<QString, QJsonValue> logger = loggerFields(book);
     const auto field = [&](Txt caption) { return logger.value(Texts::text(caption, language)); };
     QCOMPARE(field(Txt::FieldTitle), text(expected.header[0].trimmed()));
     QCOMPARE(field(Txt::FieldObjective), text(expected.header[1].trimmed()));
@@ -393,9 +399,7 @@ void TestSpreadsheet::downloadReceipt() {
 
     const QJsonArray book = readBook(f.dir.filePath("download.xlsx"));
     QCOMPARE(book.size(), 4);
-    QMap<QString, QJsonValue> logger;
-    for (const QJsonValue& r : book[2]["rows"].toArray())
-        logger[r[0]["s"].toString()] = r[1];
+    const QMap<QString, QJsonValue> logger = loggerFields(book);
     const auto field = [&](Txt caption) { return logger.value(Texts::text(caption, language)); };
     QCOMPARE(field(Txt::SheetOrigin), text(Texts::text(Txt::SheetOriginDownload, language)));
     QCOMPARE(field(Txt::SummaryModuleAddress), text(kAddress));
