@@ -404,7 +404,7 @@ void TestSpreadsheet::downloadReceipt() {
     QCOMPARE(field(Txt::SheetOrigin), text(Texts::text(Txt::SheetOriginDownload, language)));
     QCOMPARE(field(Txt::SummaryModuleAddress), text(kAddress));
     QCOMPARE(field(Txt::SheetDownloadFinished),
-             dateTime(f.clock.now().toString(Qt::ISODate), language));
+             dateTime(f.clock.now().toString("yyyy-MM-dd'T'HH:mm:ss"), language));
     QCOMPARE(field(Txt::SheetUtcOffset), text(offset));
     QCOMPARE(field(Txt::SheetRecordsAnnounced), number(20, 0));
     QCOMPARE(field(Txt::SheetRecordsExpected), number(20, 0));
