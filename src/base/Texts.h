@@ -351,6 +351,18 @@ enum class Txt {
     SheetRecordsHeld,
     SheetRowsAnnounced,
     SheetRowsRead,
+    SheetDownloadFinished,
+    SheetUtcOffset,
+    SheetRecordsAnnounced,
+    SheetRecordsReceived,
+    SheetRecordsBeyondOneReply,
+    SheetTransferStopped,
+    SheetYes,
+    SheetNo,
+    SheetUndated,
+    SheetBackwards,
+    SheetFuture,
+    SheetIrregular,
     // The summary report: its menu item, the page's words, the verdict, the receipt, the
     // signature lines, the footer and the anomalies of the records' times.
     RelatorioResumido1,

@@ -4,11 +4,13 @@
 
 #include "MainControls.h"
 #include "RecordTable.h"
+#include "archive/ArchiveText.h"
 #include "base/AtomicFile.h"
 #include "base/InputFile.h"
 #include "records/CsvExport.h"
 #include "records/DataFile.h"
 #include "records/MeasurementUnits.h"
+#include "records/RecordAnomalies.h"
 #include "records/RecordCells.h"
 
 #include <QCryptographicHash>
@@ -303,12 +305,43 @@ XlsxExport::Rows DataFileActions::loggerSheet() const {
     // The data file shown (opened, or saved from the download), as the caption names it.
     if (v.caption.startsWith(kCaptionPrefix))
         rows.append({text(Txt::SheetFile), v.caption.mid(kCaptionPrefix.size())});
+    // A download's receipt counts the expected records from the configuration it was read
+    // with.
+    const Download* download = table_.shownDownload();
     rows.append({text(Txt::SheetRecordsExpected),
-                 whole(info.storedMeasurements * info.recordsPerMeasurement)});
+                 whole(download ? download->receipt.expected
+                                : info.storedMeasurements * info.recordsPerMeasurement)});
     rows.append({text(Txt::SheetRecordsHeld), whole(table_.recordView().recordCount())});
     if (fromFile) {
         rows.append({text(Txt::SheetRowsAnnounced), whole(table_.fileRowsAnnounced)});
         rows.append({text(Txt::SheetRowsRead), whole(table_.fill.rowsWritten)});
+    }
+    // The receipt, so that the workbook can be traced back to what it came from: the
+    // download (where from, when by the PC's clock, what arrived), or the file's very bytes.
+    if (download) {
+        const DownloadReceipt& receipt = download->receipt;
+        rows += XlsxExport::Rows{
+            {text(Txt::SummaryModuleAddress), download->address},
+            {text(Txt::SheetDownloadFinished), download->finishedLocal},
+            {text(Txt::SheetUtcOffset), ArchiveText::utcOffset(download->utcOffsetSeconds)},
+            {text(Txt::SheetRecordsAnnounced), whole(receipt.announced)},
+            {text(Txt::SheetRecordsReceived), whole(receipt.received)},
+            {text(Txt::SheetRecordsBeyondOneReply), whole(receipt.beyondOneReply())},
+            {text(Txt::SheetTransferStopped), text(receipt.stopped ? Txt::SheetYes : Txt::SheetNo)},
+        };
+    } else if (fromFile) {
+        rows.append({QStringLiteral("SHA-256"), QString::fromLatin1(table_.fileSha256.toHex())});
+    }
+    // The odd times, judged as the summary report judges them; a file has no PC clock to be
+    // ahead of.
+    if (download || fromFile) {
+        const RecordAnomalies odd = RecordAnomalies::of(
+            table_.recordView(), download ? download->finishedLocal : QDateTime());
+        rows.append({text(Txt::SheetUndated), whole(odd.undated.count)});
+        rows.append({text(Txt::SheetBackwards), whole(odd.backwards.count)});
+        if (download)
+            rows.append({text(Txt::SheetFuture), whole(odd.future.count)});
+        rows.append({text(Txt::SheetIrregular), whole(odd.irregular.count)});
     }
     return rows;
 }

@@ -1,18 +1,21 @@
 // The spreadsheet export read back by an independent reader (openpyxl under Debian's python3):
 // every sheet, every record's measurement, number, date-time and value against the data
 // file's own text, the statistics as the other forms give them, the logger's fields against
-// the file's header, and the chart of every measurement. Also cells that do not convert, a
+// the file's header with the file's hash and odd times, and the chart of every measurement.
+// Also the receipt of a download from the simulated board, cells that do not convert, a
 // record set without records, and a workbook that cannot be made or put in place.
 #include "analysis/StatisticsFormat.h"
 #include "base/Windows1252.h"
 #include "records/DataFile.h"
 #include "records/XlsxExport.h"
-#include "support/SessionFixture.h"
+#include "support/SimulatedLink.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -26,6 +29,14 @@ QJsonArray readBook(const QString& path) {
         return {};
     }
     return QJsonDocument::fromJson(reader.readAllStandardOutput()).object()["sheets"].toArray();
+}
+
+// The logger sheet's values by their captions.
+QMap<QString, QJsonValue> loggerFields(const QJsonArray& book) {
+    QMap<QString, QJsonValue> fields;
+    for (const QJsonValue& r : book[2]["rows"].toArray())
+        fields[r[0]["s"].toString()] = r[1];
+    return fields;
 }
 
 QJsonValue text(const QString& s) {
@@ -131,6 +142,8 @@ class TestSpreadsheet : public QObject {
 private slots:
     void matchesDataFile_data();
     void matchesDataFile();
+    void downloadReceipt_data();
+    void downloadReceipt();
     void cellsThatDoNotConvert_data();
     void cellsThatDoNotConvert();
     void noRecords();
@@ -145,26 +158,39 @@ void TestSpreadsheet::matchesDataFile_data() {
     QTest::addColumn<QString>("delay"); // minutes
     QTest::addColumn<QStringList>("sheets");
     QTest::addColumn<QStringList>("header");
+    // A record line of the file as it stands and as it is edited into a copy (none: the file
+    // as it is), and the times going backwards then.
+    QTest::addColumn<QByteArrayList>("edit");
+    QTest::addColumn<int>("backwards");
     const QString data = QStringLiteral(TERVIX_TEST_DATA "/download-%1.dat");
     const QStringList p = {"Registros", "Estatísticas", "Registrador", "Gráfico"};
     const QStringList pHeader = {"Medição", "Registro", "Data e hora", "Valor", "Unidade"};
-    QTest::newRow("Portuguese, limits and a delay set") << data.arg('p') << 'p' << "-1"
-                                                        << "0,5"
-                                                        << "2" << p << pHeader;
+    QTest::newRow("Portuguese, limits and a delay set")
+        << data.arg('p') << 'p' << "-1"
+        << "0,5"
+        << "2" << p << pHeader << QByteArrayList{} << 0;
     QTest::newRow("Spanish") << data.arg('e') << 'e' << ""
                              << ""
                              << ""
                              << QStringList{"Registros", "Estadísticas", "Registrador", "Gráfico"}
                              << QStringList{"Medición", "Registro", "Fecha y hora", "Valor",
-                                            "Unidad"};
+                                            "Unidad"}
+                             << QByteArrayList{} << 0;
     QTest::newRow("English, month first")
         << data.arg('i') << 'i' << ""
         << "1"
         << "" << QStringList{"Records", "Statistics", "Logger", "Chart"}
-        << QStringList{"Measurement", "Record", "Date and time", "Value", "Unit"};
-    QTest::newRow("largest download, across a new year") << QString() << 'p' << "-10"
-                                                         << "60"
-                                                         << "" << p << pHeader;
+        << QStringList{"Measurement", "Record", "Date and time", "Value", "Unit"}
+        << QByteArrayList{} << 0;
+    QTest::newRow("largest download, across a new year")
+        << QString() << 'p' << "-10"
+        << "60"
+        << "" << p << pHeader << QByteArrayList{} << 0;
+    QTest::newRow("a time going backwards")
+        << data.arg('p') << 'p' << ""
+        << ""
+        << "" << p << pHeader
+        << QByteArrayList{"  0004      14/03    08:03:00", "  0004      14/03    08:01:30"} << 1;
 }
 
 void TestSpreadsheet::matchesDataFile() {
@@ -175,12 +201,24 @@ void TestSpreadsheet::matchesDataFile() {
     QFETCH(QString, delay);
     QFETCH(QStringList, sheets);
     QFETCH(QStringList, header);
+    QFETCH(QByteArrayList, edit);
+    QFETCH(int, backwards);
     SessionFixture f(language);
     MainSession& s = f.s();
     s.FormShow();
     if (file.isEmpty()) {
         file = f.dir.filePath("largest.dat");
         writeLargestFile(file);
+    }
+    if (!edit.isEmpty()) {
+        QFile original(file);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QByteArray bytes = original.readAll();
+        QCOMPARE(bytes.count(edit[0]), 1);
+        file = f.dir.filePath("edited.dat");
+        QFile copy(file);
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(bytes.replace(edit[0], edit[1]));
     }
     s.Abrir1Click([&] { return file; });
     QVERIFY(s.setLimits(lower, upper, delay));
@@ -253,9 +291,7 @@ void TestSpreadsheet::matchesDataFile() {
     }
 
     // Logger: the header fields of the file, by their captions.
-    QMap<QString, QJsonValue> logger;
-    for (const QJsonValue& r : book[2]["rows"].toArray())
-        logger[r[0]["s"].toString()] = r[1];
+    const QMap<QString, QJsonValue> logger = loggerFields(book);
     const auto field = [&](Txt caption) { return logger.value(Texts::text(caption, language)); };
     QCOMPARE(field(Txt::FieldTitle), text(expected.header[0].trimmed()));
     QCOMPARE(field(Txt::FieldObjective), text(expected.header[1].trimmed()));
@@ -277,6 +313,17 @@ void TestSpreadsheet::matchesDataFile() {
     QCOMPARE(field(Txt::SheetUnit), text(unit));
     QCOMPARE(field(Txt::SheetOrigin), text(Texts::text(Txt::SheetOriginFile, language)));
     QCOMPARE(field(Txt::SheetRecordsHeld), number(expected.records.size(), 0));
+    // The file's very bytes, and its odd times; a file has no PC clock to be ahead of, and
+    // no download's receipt.
+    QFile read(file);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    QCOMPARE(logger.value("SHA-256"),
+             text(QCryptographicHash::hash(read.readAll(), QCryptographicHash::Sha256).toHex()));
+    QCOMPARE(field(Txt::SheetUndated), number(0, 0));
+    QCOMPARE(field(Txt::SheetBackwards), number(backwards, 0));
+    QCOMPARE(field(Txt::SheetIrregular), number(0, 0));
+    for (Txt absent : {Txt::SheetFuture, Txt::SummaryModuleAddress, Txt::SheetTransferStopped})
+        QVERIFY(!logger.contains(Texts::text(absent, language)));
 
     // The chart: one line per measurement, over that measurement's rows of the records.
     QCOMPARE(book[3]["kind"].toString(), QString("chartsheet"));
@@ -301,6 +348,75 @@ void TestSpreadsheet::matchesDataFile() {
         QCOMPARE(series[i]["points"].toInt(), count);
         first = last + 1;
     }
+}
+
+void TestSpreadsheet::downloadReceipt_data() {
+    QTest::addColumn<char>("language");
+    QTest::addColumn<int>("cut"); // bytes the board leaves off the records reply's end
+    QTest::addColumn<int>("received");
+    QTest::addColumn<QString>("stopped");
+    QTest::addColumn<int>("future");
+    QTest::addColumn<QByteArray>("zone"); // the PC's time zone, as TZ names it
+    QTest::addColumn<QString>("offset");
+    // The board's records start at the minute of the fixture's clock, one a minute, and its
+    // second measurement an hour after the first one's end: all but the first record lie
+    // after the PC's clock.
+    QTest::newRow("whole") << 'p' << 0 << 20 << "Não" << 19 << QByteArray("<-03>3") << "-03:00";
+    QTest::newRow("stopped, five records short")
+        << 'e' << 5 * LoggerReply::kRecordLength << 15 << "Sí" << 14 << QByteArray("<+0530>-5:30")
+        << "+05:30";
+}
+
+void TestSpreadsheet::downloadReceipt() {
+    QFETCH(char, language);
+    QFETCH(int, cut);
+    QFETCH(int, received);
+    QFETCH(QString, stopped);
+    QFETCH(int, future);
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, offset);
+    const QByteArray zoneBefore = qgetenv("TZ");
+    const auto restoreZone = qScopeGuard([&] {
+        if (zoneBefore.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zoneBefore);
+    });
+    qputenv("TZ", zone);
+    SimOptions o = linked();
+    o.startDay = 9;
+    o.startMonth = 12;
+    o.startSecondOfDay = 14 * 3600 + 5 * 60;
+    if (cut)
+        o.truncated['2'] = -cut;
+    Link f(language, o);
+    f.connect();
+    bool finished = false;
+    QObject::connect(f.session.get(), &MainSession::downloadFinished, [&] { finished = true; });
+    f.s().Button6Click();
+    QVERIFY(f.time.advanceUntil([&] { return finished; }, 60000));
+    f.s().ExportarPlanilhaClick([] { return QStringLiteral("download.xlsx"); });
+
+    const QJsonArray book = readBook(f.dir.filePath("download.xlsx"));
+    QCOMPARE(book.size(), 4);
+    const QMap<QString, QJsonValue> logger = loggerFields(book);
+    const auto field = [&](Txt caption) { return logger.value(Texts::text(caption, language)); };
+    QCOMPARE(field(Txt::SheetOrigin), text(Texts::text(Txt::SheetOriginDownload, language)));
+    QCOMPARE(field(Txt::SummaryModuleAddress), text(kAddress));
+    QCOMPARE(field(Txt::SheetDownloadFinished),
+             dateTime(f.clock.now().toString("yyyy-MM-dd'T'HH:mm:ss"), language));
+    QCOMPARE(field(Txt::SheetUtcOffset), text(offset));
+    QCOMPARE(field(Txt::SheetRecordsAnnounced), number(20, 0));
+    QCOMPARE(field(Txt::SheetRecordsExpected), number(20, 0));
+    QCOMPARE(field(Txt::SheetRecordsReceived), number(received, 0));
+    QCOMPARE(field(Txt::SheetRecordsHeld), number(received, 0));
+    QCOMPARE(field(Txt::SheetRecordsBeyondOneReply), number(0, 0));
+    QCOMPARE(field(Txt::SheetTransferStopped), text(stopped));
+    QCOMPARE(field(Txt::SheetUndated), number(0, 0));
+    QCOMPARE(field(Txt::SheetBackwards), number(0, 0));
+    QCOMPARE(field(Txt::SheetFuture), number(future, 0));
+    QCOMPARE(field(Txt::SheetIrregular), number(0, 0));
+    QVERIFY(!logger.contains("SHA-256"));
 }
 
 void TestSpreadsheet::cellsThatDoNotConvert_data() {
