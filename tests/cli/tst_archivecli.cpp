@@ -205,9 +205,11 @@ private slots:
         c.start(TERVIX_CLI, downloadFrom(6, "i", "c.dat"));
         QVERIFY(c.waitForStarted());
         int kept = 0;
-        while (c.state() != QProcess::NotRunning && kept < 2000) {
+        // Equipment numbers of their own (from 10 000), so that the command line's download
+        // (equipment 1234) is told apart however many the window keeps meanwhile.
+        while (c.state() != QProcess::NotRunning && kept < 20000) {
             const QString m = f.s().archive().keepDownload(
-                Downloads::make(100 + kept, Downloads::records(300, kept)));
+                Downloads::make(10000 + kept, Downloads::records(300, kept)));
             QVERIFY2(m.isEmpty(), qPrintable(m));
             ++kept;
             c.waitForFinished(5);
