@@ -25,12 +25,22 @@ ArchiveProblem PostgresArchive::connect(QSqlDatabase& db) {
     db.setUserName(address_.user);
     if (!address_.password.isEmpty())
         db.setPassword(address_.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds));
+    // Besides the time-out of making the connection: a server whose host or network goes
+    // away once connected is given up by the kernel (keep-alive probes, unacknowledged data)
+    // instead of being waited on for ever.
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives_idle=10;"
+                                        "keepalives_interval=5;keepalives_count=3;"
+                                        "tcp_user_timeout=%2")
+                             .arg(kConnectTimeoutSeconds)
+                             .arg(kGoneAfterSeconds * 1000));
     if (!db.open())
         return problemOf(db.lastError(), ArchiveProblem::Unreachable);
     QSqlQuery q(db);
     // Warnings of the server (a notice about an existing table) are not the user's business.
     q.exec(QStringLiteral("SET client_min_messages = warning"));
+    // A statement the server cannot finish (waiting on another computer's push included)
+    // ends with an error, and the push is tried again later.
+    q.exec(QStringLiteral("SET statement_timeout = '%1s'").arg(kStatementTimeoutSeconds));
     return {};
 }
 

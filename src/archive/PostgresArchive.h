@@ -14,6 +14,10 @@ public:
 
     // Seconds a connection attempt may take before the server counts as unreachable.
     static constexpr int kConnectTimeoutSeconds = 5;
+    // A connection whose peer stops acknowledging is dropped after this long.
+    static constexpr int kGoneAfterSeconds = 25;
+    // The longest a statement may run on the server.
+    static constexpr int kStatementTimeoutSeconds = 60;
 
 protected:
     ArchiveProblem connect(QSqlDatabase& db) override;

@@ -39,12 +39,13 @@ public:
 
     // The schema version of the open store (0 before it is open).
     int schemaVersion() const { return version_; }
+    // The name of its Qt SQL connection (this thread's).
+    const QString& connectionName() const { return connection_; }
 
 protected:
     SqlArchive(ArchiveSchema::Dialect dialect, const QString& driver);
 
     QSqlDatabase database() const;
-    const QString& connectionName() const { return connection_; }
     // Sets the connection up and opens it.
     virtual ArchiveProblem connect(QSqlDatabase& db) = 0;
     // Settings of a store known to be an archive (or empty), before anything is written.

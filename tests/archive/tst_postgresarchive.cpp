@@ -132,6 +132,10 @@ private slots:
         QCOMPARE(back.download.reply, second.download.reply);
         QCOMPARE(back.download.finishedLocal, second.download.finishedLocal);
         QCOMPARE(back.origin, kOrigin);
+        // A statement the server cannot finish is bounded, so a push never waits for ever.
+        QSqlQuery limit(QSqlDatabase::database(archive.connectionName(), false));
+        QVERIFY(limit.exec("SHOW statement_timeout") && limit.next());
+        QCOMPARE(limit.value(0).toString(), QString("1min"));
         QList<ArchivedRecord> typed;
         QVERIFY(!archive.equipmentRecords(7, &typed));
         QCOMPARE(typed.size(), 130);
