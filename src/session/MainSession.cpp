@@ -107,7 +107,8 @@ SummaryInput MainSession::summaryInput(const Limits& limits) const {
     const MainViewState& v = controls_.view;
     const LoggerInfo& info = table_.loggerInfo;
     SummaryInput in;
-    in.fields = {v.Edit3.text, v.Edit4.text, v.Edit5.text, v.Edit1.text};
+    const DataFile::ReportFields fields = files_.reportFields();
+    in.fields = {fields.title, fields.objective, fields.responsible, fields.date};
     in.logger = {v.Label19,
                  v.Label13,
                  v.Label14,

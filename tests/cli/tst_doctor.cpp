@@ -1,5 +1,7 @@
 // tervix-cli doctor on this machine, without a board: a port that is not there, a
 // pseudo-terminal a user may not open, one that another program holds, one that is free.
+#include "support/Process.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,26 +18,11 @@
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Process::Result;
 
+// In the temporary folder, for 30 s at the most.
 Result run(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.setWorkingDirectory(QDir::tempPath());
-    p.start(program, arguments);
-    Result r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return Process::run(program, arguments, QDir::tempPath(), 30000);
 }
 
 Result doctor(const QStringList& arguments) {

@@ -1,6 +1,8 @@
 // tervix-cli summary: the PDF of a simulated download saved to a data file, read back with
 // pdftotext, holds the figures tervix-cli stats --json gives for the same file; and the
 // command's refusals.
+#include "support/Process.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -18,25 +20,10 @@
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Process::Result;
 
 Result run(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.start(program, arguments);
-    Result r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return Process::run(program, arguments);
 }
 
 Result cli(const QStringList& arguments) {
@@ -180,7 +167,7 @@ void TestSummaryCli::figuresAreThoseOfStats() {
 
     const Result stats = cli(QStringList{"stats", dataFile_, "--json"} + limits);
     QCOMPARE(stats.exitCode, 0);
-    const QJsonObject json = QJsonDocument::fromJson(stats.out).object();
+    const QJsonObject json = QJsonDocument::fromJson(stats.out.toUtf8()).object();
     // The columns of the page: the whole file, then each measurement.
     QList<QJsonObject> columns = {json["all"].toObject()};
     for (const QJsonValue m : json["measurements"].toArray())
@@ -195,16 +182,15 @@ void TestSummaryCli::figuresAreThoseOfStats() {
     QVERIFY2(summary.exitCode == 0, qPrintable(summary.err));
     const Result text = run("pdftotext", {"-layout", pdf, "-"});
     QCOMPARE(text.exitCode, 0);
-    PageTable table(QString::fromUtf8(text.out));
+    PageTable table(text.out);
     // Where the records came from: the download with its row in the archive, or the file
     // with its hash; the report fields are the file's either way.
-    const QString page = QString::fromUtf8(text.out);
+    const QString page = text.out;
     QCOMPARE(page.contains(language == u"i" ? "archive id 1" : "nº 1 no histórico"), kept);
     QCOMPARE(page.contains("SHA-256"), !kept);
     QVERIFY(page.contains("Cold room"));
     // A delay is named beside the limits.
-    QCOMPARE(QString::fromUtf8(text.out).contains("Ignore excursions shorter than (min): 5"),
-             !delay.isEmpty());
+    QCOMPARE(text.out.contains("Ignore excursions shorter than (min): 5"), !delay.isEmpty());
 
     const auto when = [&](const QJsonValue& iso) {
         const QDateTime t = QDateTime::fromString(iso.toString(), Qt::ISODate);

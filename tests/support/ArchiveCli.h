@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Process.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -13,33 +15,9 @@ namespace ArchiveCli {
 
 inline const QString kAddress = QStringLiteral("A1B2C3D4E5F6");
 
-struct Result {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-inline Result finished(QProcess& p, int waitMs) {
-    Result r;
-    if (!p.waitForFinished(waitMs)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-// Runs `program` with `arguments` in `dir`.
-inline Result run(const QString& program, const QStringList& arguments, const QString& dir,
-                  int waitMs = 60000) {
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(program, arguments);
-    return finished(p, waitMs);
-}
+using Process::finished;
+using Process::Result;
+using Process::run;
 
 // tervix-cli (the program the test is built with) with `arguments` in `dir`.
 inline Result cli(const QStringList& arguments, const QString& dir, int waitMs = 60000) {
